@@ -1,0 +1,49 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD    ?= build
+SANBUILD ?= $(BUILD)/san
+CMAKE_FLAGS ?=
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+
+# Debian packages the build and the tests need; only the missing ones are installed.
+PACKAGES = cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev \
+           libbenchmark-dev libvterm-dev libncurses-dev libpng-dev libclang-rt-14-dev
+
+.PHONY: deps configure build run test bench clean install-dir
+
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: $(BUILD)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# A fresh installation directory, laid out once.
+install-dir: build
+	@if [ -x tools/install-dir.sh ]; then tools/install-dir.sh $(BUILD) $(BUILD)/rired; fi
+
+run: install-dir
+	@if [ -x $(BUILD)/rired/zen-trix.exe ]; then cd $(BUILD)/rired && exec ./zen-trix.exe; \
+	else echo "zentrix: the application shell is not built yet; there is nothing to start."; fi
+
+test: install-dir
+	cmake -S . -B $(SANBUILD) -G Ninja -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANBUILD) -j $(JOBS) --target unit_tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+clean:
+	rm -rf $(BUILD)

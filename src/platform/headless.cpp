@@ -1,0 +1,50 @@
+#include "platform/headless.h"
+
+#include <stdexcept>
+
+#include "platform/memory.h"
+
+namespace plat {
+
+bool HeadlessBackend::read(std::string& into, int timeout_ms) {
+  if (script_.empty()) {
+    now_us_ += 1000;  // an empty poll still lets virtual time pass
+    if (++starved_ > starvation_limit_)
+      throw ScriptExhausted("scripted input ran out while the program waits for input");
+    return false;
+  }
+  starved_ = 0;
+  Chunk& c = script_.front();
+  uint64_t limit = now_us_ + uint64_t(timeout_ms > 0 ? timeout_ms : 0) * 1000;
+  if (c.at_us > limit) {
+    now_us_ = limit > now_us_ ? limit : now_us_ + 100;
+    return false;
+  }
+  if (c.at_us > now_us_) now_us_ = c.at_us;
+  into += c.bytes;
+  script_.pop_front();
+  return true;
+}
+
+LocalTime HeadlessBackend::local_time() {
+  // The set time runs on with the virtual clock.
+  LocalTime t = time_;
+  uint64_t elapsed_cs = (now_us_ - time_set_at_us_) / 10000;
+  long total = ((t.hour * 60L + t.minute) * 60 + t.second) * 100 + t.hundredths + long(elapsed_cs);
+  total %= 24L * 3600 * 100;
+  t.hundredths = int(total % 100);
+  t.second = int(total / 100 % 60);
+  t.minute = int(total / 6000 % 60);
+  t.hour = int(total / 360000);
+  return t;
+}
+
+HeadlessBackend& install_headless(bool monochrome) {
+  auto b = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& ref = *b;
+  set_backend(std::move(b));
+  reset_memory(monochrome);
+  return ref;
+}
+
+}  // namespace plat

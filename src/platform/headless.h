@@ -1,0 +1,61 @@
+// The headless backend for tests: the same memory image, scripted terminal
+// input at virtual times, a virtual clock that delays advance at once, and the
+// terminal output captured.
+#pragma once
+#include <deque>
+#include <string>
+
+#include "platform/host.h"
+
+namespace plat {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct Chunk {
+    uint64_t at_us;
+    std::string bytes;
+  };
+
+  void write(std::string_view bytes) override { output_ += bytes; ++writes_; }
+  bool read(std::string& into, int timeout_ms) override;
+  uint64_t monotonic_us() override { return now_us_; }
+  void sleep_us(uint64_t us) override { now_us_ += us; }
+  LocalTime local_time() override;
+  int columns() override { return cols_; }
+  int rows() override { return rows_; }
+  bool headless() const override { return true; }
+
+  // Input that arrives now, or after the given virtual delay.
+  void type(std::string_view bytes) { script_.push_back({now_us_, std::string(bytes)}); }
+  void type_at(uint64_t at_us, std::string_view bytes) { script_.push_back({at_us, std::string(bytes)}); }
+  bool script_empty() const { return script_.empty(); }
+
+  // Empty polls after the script ran out before the test is failed: a program
+  // waiting for input that will never come must not hang the test.
+  void set_starvation_limit(long polls) { starvation_limit_ = polls; }
+
+  std::string& output() { return output_; }
+  long writes() const { return writes_; }
+  void set_size(int cols, int rows) { cols_ = cols; rows_ = rows; }
+  void set_local_time(const LocalTime& t) { time_ = t; time_set_at_us_ = now_us_; }
+
+ private:
+  std::deque<Chunk> script_;
+  std::string output_;
+  long writes_ = 0;
+  uint64_t now_us_ = 1'000'000;
+  int cols_ = 80, rows_ = 25;
+  long starved_ = 0, starvation_limit_ = 200000;
+  LocalTime time_{2026, 12, 18, 5, 10, 0, 0, 0};
+  uint64_t time_set_at_us_ = 1'000'000;
+};
+
+// Thrown when a test's scripted input has run out while the program waits.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Installs a fresh headless backend and a freshly booted memory image.
+HeadlessBackend& install_headless(bool monochrome = false);
+
+}  // namespace plat
