@@ -1,0 +1,33 @@
+#include "platform/runtime.h"
+
+namespace plat {
+
+ExitProc& exit_proc() {
+  static ExitProc p = nullptr;
+  return p;
+}
+int& exit_code() {
+  static int c = 0;
+  return c;
+}
+std::optional<uint32_t>& error_address() {
+  static std::optional<uint32_t> a;
+  return a;
+}
+
+[[noreturn]] void halt(int code) {
+  exit_code() = code;
+  // Each procedure takes itself off the chain before it runs, as the run-time does.
+  while (ExitProc p = exit_proc()) {
+    exit_proc() = nullptr;
+    p();
+  }
+  throw ProgramExit{exit_code()};
+}
+
+[[noreturn]] void run_error(int code) {
+  if (!error_address()) error_address() = 0x00000000u;
+  halt(code);
+}
+
+}  // namespace plat
