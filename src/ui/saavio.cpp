@@ -109,6 +109,28 @@ void rechteck(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe, 
     for (long c = 0; c < breite; ++c) f(zelle(long(spalte) + c, long(zeile) + r), r * breite + c);
 }
 
+// Cells of a string from (spalte, zeile) on, run on across rows.
+template <class F>
+void zeichenkette(uint16_t spalte, uint16_t zeile, std::string_view str, F f) {
+  long start = (long(zeile) - 1) * kSpalten + (long(spalte) - 1);
+  str = str.substr(0, 255);
+  for (std::size_t i = 0; i < str.size(); ++i) f(zelle(start + long(i)), uint8_t(str[i]));
+}
+
+// Copies the whole page between the real and the virtual page.
+bool seitenkopie(bool nach_virtuell) {
+  if (!g.virtuell) {
+    WFEHLER_G = 20;
+    return false;
+  }
+  seite();
+  if (nach_virtuell)
+    std::memcpy(g.virtuell, g.reell, kSeitenBytes);
+  else
+    std::memcpy(g.reell, g.virtuell, kSeitenBytes);
+  return true;
+}
+
 }  // namespace
 
 void VIOSA(uint16_t spalte, uint16_t zeile, uint16_t attr) { setze_attr(zelle(spalte, zeile), attr); }
@@ -135,15 +157,11 @@ uint16_t VIOLZA(uint16_t spalte, uint16_t zeile) {
 }
 
 void VIOSS(uint16_t spalte, uint16_t zeile, std::string_view str) {
-  long start = (long(zeile) - 1) * kSpalten + (long(spalte) - 1);
-  str = str.substr(0, 255);
-  for (std::size_t i = 0; i < str.size(); ++i) setze_zeichen(zelle(start + long(i)), uint8_t(str[i]));
+  zeichenkette(spalte, zeile, str, setze_zeichen);
 }
 
 void VIOSSA(uint16_t spalte, uint16_t zeile, std::string_view str, uint16_t attr) {
-  long start = (long(zeile) - 1) * kSpalten + (long(spalte) - 1);
-  str = str.substr(0, 255);
-  for (std::size_t i = 0; i < str.size(); ++i) setze_beides(zelle(start + long(i)), uint8_t(str[i]), attr);
+  zeichenkette(spalte, zeile, str, [attr](long o, uint8_t z) { setze_beides(o, z, attr); });
 }
 
 void VIOSPA(uint16_t attr) {
@@ -252,25 +270,9 @@ bool I_VIOSETVIRPAGE(void* p) {
   return true;
 }
 
-bool I_VIOSP2V() {
-  if (!g.virtuell) {
-    WFEHLER_G = 20;
-    return false;
-  }
-  seite();
-  std::memcpy(g.virtuell, g.reell, kSeitenBytes);
-  return true;
-}
+bool I_VIOSP2V() { return seitenkopie(true); }
 
-bool I_VIOSV2P() {
-  if (!g.virtuell) {
-    WFEHLER_G = 20;
-    return false;
-  }
-  seite();
-  std::memcpy(g.reell, g.virtuell, kSeitenBytes);
-  return true;
-}
+bool I_VIOSV2P() { return seitenkopie(false); }
 
 void UTLZEIGERAHMEN(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe,
                     uint16_t rahmenart, uint16_t attr) {
