@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "platform/settings.h"
 #include "ui/saaglob.h"
 #include "ui/saavio.h"
 
@@ -43,21 +45,26 @@ TEST_F(SaaGlob, StartValues) {
   EXPECT_EQ(plat::heap_block_size(PWCOPYBUFFER_G), 4000u);
 }
 
+// ZENTRIX_MONO=1 boots a monochrome adapter; the screen layer then starts
+// the menus and dialogs with colour set 4.
 TEST_F(SaaGlob, ScreenLayerPicksColourSetByAdapter) {
   struct Case {
-    bool mono;
+    const char* wert;
     uint16_t modus, farbsatz;
-  } cases[] = {{false, 3, PAL_BLAU}, {true, 7, PAL_MONO}};
+  } cases[] = {{"1", 7, PAL_MONO}, {"0", 3, PAL_BLAU}, {"", 3, PAL_BLAU}, {"yes", 3, PAL_BLAU}};
   for (const Case& c : cases) {
-    plat::install_headless(c.mono);
+    setenv("ZENTRIX_MONO", c.wert, 1);
+    plat::install_headless(plat::monochrome_requested());
     SAAGLOB_INIT();
     SAAVIO_INIT();
-    EXPECT_EQ(WVIOMODE_G, c.modus) << c.mono;
-    EXPECT_EQ(WCSIND_G, c.farbsatz) << c.mono;
+    EXPECT_EQ(WVIOMODE_G, c.modus) << c.wert;
+    EXPECT_EQ(WCSIND_G, c.farbsatz) << c.wert;
   }
-  // Menus and dialogs on the monochrome adapter read set 4, not what set 0 holds.
-  EXPECT_EQ(ACS_G[WCSIND_G].WCS_MF_CA, 0x70);
-  EXPECT_EQ(ACS_G[WCSIND_G].WCS_DLG_SP, 0x0F);
+  unsetenv("ZENTRIX_MONO");
+  EXPECT_FALSE(plat::monochrome_requested());
+  // Set 4 is what the menus read on the monochrome adapter, not set 0.
+  EXPECT_EQ(ACS_G[PAL_MONO].WCS_MF_CA, 0x70);
+  EXPECT_EQ(ACS_G[PAL_MONO].WCS_DLG_SP, 0x0F);
 }
 
 TEST_F(SaaGlob, ColourSetRecordKeepsFieldOrder) {
