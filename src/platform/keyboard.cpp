@@ -1,12 +1,28 @@
 #include "platform/keyboard.h"
 
+#include <deque>
+
 #include "platform/memory.h"
 
 namespace plat {
 
 namespace {
 constexpr uint16_t kStart = 0x1E, kEnd = 0x3E;  // offsets in segment 40h
+constexpr std::size_t kStageRoom = 1024;
+constexpr uint16_t kInsKey = 0x5200;
+
 uint16_t next(uint16_t p) { return p + 2 >= kEnd ? kStart : uint16_t(p + 2); }
+
+struct Step {
+  bool is_flags;
+  uint16_t key;          // key step
+  uint8_t mask, value;   // flag step
+};
+
+std::deque<Step>& staged() {
+  static std::deque<Step> q;
+  return q;
+}
 }  // namespace
 
 bool push_key(uint16_t key) {
@@ -16,6 +32,8 @@ bool push_key(uint16_t key) {
   if (n == peekw(bda::kKbdHead)) return false;
   pokew(0x400 + tail, key);
   pokew(bda::kKbdTail, n);
+  // The BIOS keeps the insert toggle itself.
+  if (key == kInsKey) set_shift_flags(shift_flags() ^ kbflag::kInsert);
   return true;
 }
 
@@ -32,5 +50,38 @@ uint16_t pop_key() {
 
 uint8_t shift_flags() { return peekb(bda::kKbdFlags); }
 void set_shift_flags(uint8_t flags) { pokeb(bda::kKbdFlags, flags); }
+
+void stage_key(uint16_t key) {
+  if (staged().size() < kStageRoom) staged().push_back({false, key, 0, 0});
+}
+
+void stage_flags(uint8_t mask, uint8_t value) {
+  if (staged_shift_flags() == uint8_t((staged_shift_flags() & ~mask) | (value & mask))) return;
+  // A flag change is always kept, so a held modifier cannot stick.
+  staged().push_back({true, 0, mask, uint8_t(value & mask)});
+}
+
+void apply_staged() {
+  auto& q = staged();
+  if (!q.empty() && q.front().is_flags) {
+    // Alone in its pump and only once the keys before it are read: whoever
+    // reads the flags and then the buffer never sees a key out of its state.
+    if (key_waiting()) return;
+    set_shift_flags(uint8_t((shift_flags() & ~q.front().mask) | q.front().value));
+    q.pop_front();
+    return;
+  }
+  while (!q.empty() && !q.front().is_flags && push_key(q.front().key)) q.pop_front();
+}
+
+std::size_t staged_count() { return staged().size(); }
+void clear_staged() { staged().clear(); }
+
+uint8_t staged_shift_flags() {
+  uint8_t f = shift_flags();
+  for (const Step& s : staged())
+    if (s.is_flags) f = uint8_t((f & ~s.mask) | s.value);
+  return f;
+}
 
 }  // namespace plat

@@ -1,8 +1,124 @@
 #include "platform/mousedrv.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/host.h"
+
 namespace plat {
 
-// No mouse reports yet: nothing to draw.
-PointerOverlay pointer_overlay() { return {}; }
+namespace {
+constexpr int kCols = 80, kRows = 25;
+
+MouseState& st() {
+  static MouseState s;
+  return s;
+}
+std::optional<bool>& wanted_override() {
+  static std::optional<bool> w;
+  return w;
+}
+}  // namespace
+
+bool mouse_wanted() {
+  if (wanted_override()) return *wanted_override();
+  if (setting("ZENTRIX_MOUSE") == "off") return false;
+  // Terminals known to send no mouse reports.
+  std::string name = setting("TERM");
+  return !(name.empty() || name == "dumb" || name == "linux" || name.rfind("vt5", 0) == 0);
+}
+
+std::string mouse_terminal_start() {
+  // Button and all-motion tracking, SGR encoding (1006), 1015 as a fallback.
+  return mouse_wanted() ? "\x1b[?1000h\x1b[?1003h\x1b[?1015h\x1b[?1006h" : "";
+}
+std::string mouse_terminal_end() {
+  return mouse_wanted() ? "\x1b[?1006l\x1b[?1015l\x1b[?1003l\x1b[?1000l" : "";
+}
+
+int mouse_reset() {
+  MouseState& s = st();
+  bool was_reported = s.reported;
+  s = MouseState{};
+  s.present = mouse_wanted();
+  s.reported = was_reported;
+  return s.present ? 2 : 0;
+}
+
+void mouse_show() {
+  if (st().present && st().pointer_counter < 0) ++st().pointer_counter;
+}
+void mouse_hide() {
+  if (st().present) --st().pointer_counter;
+}
+
+void mouse_position(uint16_t& buttons, uint16_t& x, uint16_t& y) {
+  if (!st().present) return;
+  buttons = st().buttons;
+  x = st().x;
+  y = st().y;
+}
+
+void mouse_text_pointer(uint16_t kind, uint16_t screen_mask, uint16_t pointer_mask) {
+  if (!st().present) return;
+  st().kind = kind;
+  st().screen_mask = screen_mask;
+  st().pointer_mask = pointer_mask;
+}
+
+// Reports give absolute cells, so the ratio only is recorded.
+void mouse_ratio(uint16_t horizontal, uint16_t vertical) {
+  if (!st().present) return;
+  st().ratio_h = horizontal;
+  st().ratio_v = vertical;
+}
+
+uint16_t mouse_state_size() { return st().present ? uint16_t(sizeof(MouseState)) : 0; }
+
+void mouse_save_state(uint8_t* buffer) {
+  if (st().present && buffer) std::memcpy(buffer, &st(), sizeof(MouseState));
+}
+
+void mouse_restore_state(const uint8_t* buffer) {
+  if (!st().present || !buffer) return;
+  MouseState saved;
+  std::memcpy(&saved, buffer, sizeof(MouseState));
+  // Where the mouse is and what the terminal did stay as they are now.
+  saved.x = st().x;
+  saved.y = st().y;
+  saved.buttons = st().buttons;
+  saved.reported = st().reported;
+  saved.present = true;
+  st() = saved;
+}
+
+const MouseState& mouse_state() { return st(); }
+
+void mouse_report(int column, int row, uint16_t buttons) {
+  MouseState& s = st();
+  s.reported = true;
+  column = std::clamp(column, 1, kCols);
+  row = std::clamp(row, 1, kRows);
+  s.x = uint16_t((column - 1) * 8);
+  s.y = uint16_t((row - 1) * 8);
+  s.buttons = buttons;
+}
+
+PointerOverlay pointer_overlay() {
+  const MouseState& s = st();
+  PointerOverlay o;
+  o.visible = s.present && s.reported && s.pointer_counter >= 0 && s.kind == 0;
+  o.column = s.x / 8 + 1;
+  o.row = s.y / 8 + 1;
+  o.screen_mask = s.screen_mask;
+  o.pointer_mask = s.pointer_mask;
+  return o;
+}
+
+void mouse_driver_reset_for_test(bool wanted) {
+  wanted_override() = wanted;
+  st() = MouseState{};
+}
 
 }  // namespace plat
