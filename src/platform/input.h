@@ -1,13 +1,17 @@
-// Terminal input -> BIOS keyboard buffer and mouse state.
+// Terminal input -> BIOS keyboard (keys and shift flags) and mouse reports.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plat {
 
 // Decodes bytes the terminal sent at time now_us.
 void input_feed(std::string_view bytes, uint64_t now_us);
-// Lets a pending, incomplete sequence (a lone ESC) time out.
+// Lets a pending, incomplete sequence (a lone ESC) time out and hands staged
+// keys to the BIOS buffer; called by every pump.
 void input_tick(uint64_t now_us);
+// Forgets a half-received sequence and the terminal's protocol state.
+void input_reset();
 
 }  // namespace plat

@@ -116,7 +116,7 @@ PointerOverlay pointer_overlay() {
   return o;
 }
 
-void mouse_driver_reset_for_test(bool wanted) {
+void mouse_driver_reset_for_test(std::optional<bool> wanted) {
   wanted_override() = wanted;
   st() = MouseState{};
 }

@@ -5,6 +5,7 @@
 // mouse reports, there is no driver and reset answers 0.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ bool mouse_wanted();
 std::string mouse_terminal_start();
 std::string mouse_terminal_end();
 
-// Back to the state of a fresh process (tests).
-void mouse_driver_reset_for_test(bool wanted);
+// Back to the state of a fresh process (tests); a driver or none whatever the
+// settings say, or by the settings when not given.
+void mouse_driver_reset_for_test(std::optional<bool> wanted);
 
 }  // namespace plat

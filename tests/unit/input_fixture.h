@@ -1,0 +1,43 @@
+// A freshly started machine for the input tests: headless platform, global
+// settings, the mouse layer with or without a driver, empty event state.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "ui/saaglob.h"
+#include "ui/saamsm.h"
+#include "ui/saautl.h"
+
+class InputTest : public ::testing::Test {
+ protected:
+  void start(bool mouse) {
+    host = &plat::install_headless();
+    plat::clear_staged();
+    plat::input_reset();
+    plat::mouse_driver_reset_for_test(mouse);
+    SAAGLOB_INIT();
+    SAAMSM_INIT();
+    I_UTLRESETEVENTSTATE();
+    MSMINIT();
+    // The first poll reports the pointer's start cell as a move.
+    if (mouse) poll();
+  }
+  void SetUp() override { start(true); }
+
+  EVENT poll() {
+    EVENT e{};
+    UTLEVENT(e);
+    return e;
+  }
+  // The kinds of the next n polls.
+  std::vector<uint16_t> kinds(int n) {
+    std::vector<uint16_t> k;
+    for (int i = 0; i < n; ++i) k.push_back(poll().WART);
+    return k;
+  }
+
+  plat::HeadlessBackend* host = nullptr;
+};
