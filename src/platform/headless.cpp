@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/console.h"
 #include "platform/memory.h"
 
 namespace plat {
@@ -44,6 +45,7 @@ HeadlessBackend& install_headless(bool monochrome) {
   HeadlessBackend& ref = *b;
   set_backend(std::move(b));
   reset_memory(monochrome);
+  crt::reset_console();
   return ref;
 }
 

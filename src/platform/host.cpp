@@ -13,13 +13,40 @@ std::unique_ptr<Backend>& slot() {
   static std::unique_ptr<Backend> b;
   return b;
 }
+
+struct Modes {
+  std::string enter, leave;
+};
+Modes& modes() {
+  static Modes m;
+  return m;
+}
+
+// The idle rule's memory: empty polls since the last sign of life.
+struct Idle {
+  long empty = 0;
+  uint64_t since_us = 0;
+};
+Idle& idle() {
+  static Idle i;
+  return i;
+}
+void lively(uint64_t now_us) {
+  idle().empty = 0;
+  idle().since_us = now_us;
+}
 }  // namespace
 
 Backend& backend() {
   if (!slot()) throw std::logic_error("no platform backend installed");
   return *slot();
 }
-void set_backend(std::unique_ptr<Backend> b) { slot() = std::move(b); }
+void set_backend(std::unique_ptr<Backend> b) {
+  slot() = std::move(b);
+  modes() = {};
+  idle() = {};
+  invalidate_screen();
+}
 bool has_backend() { return static_cast<bool>(slot()); }
 
 std::string setting(const char* name) {
@@ -27,11 +54,86 @@ std::string setting(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+void add_terminal_mode(std::string_view enter, std::string_view leave) {
+  modes().enter += enter;
+  modes().leave.insert(0, leave);  // left in the reverse order
+  if (has_backend()) {
+    backend().write(enter);
+    backend().modes_changed();
+  }
+}
+std::string terminal_modes_enter() { return modes().enter; }
+std::string terminal_modes_leave() { return modes().leave; }
+
+namespace {
+// Length of the ESC sequence at s[i] when it is complete, 0 while it is not.
+size_t sequence_length(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return 0;
+  char k = s[i + 1];
+  if (k == '[') {
+    for (size_t j = i + 2; j < s.size(); ++j) {
+      unsigned char c = s[j];
+      if (c >= 0x40 && c <= 0x7E) return j - i + 1;
+      if (c < 0x20 || c > 0x3F) return j - i;  // broken: ends before c
+    }
+    return 0;
+  }
+  if (k == 'P' || k == ']' || k == '_') {  // strings end with ST or BEL
+    for (size_t j = i + 2; j < s.size(); ++j) {
+      if (s[j] == '\a') return j - i + 1;
+      if (s[j] == '\x1b' && j + 1 < s.size() && s[j + 1] == '\\') return j - i + 2;
+    }
+    return 0;
+  }
+  return 2;
+}
+}  // namespace
+
+std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms) {
+  Backend& b = backend();
+  b.write(request);
+  constexpr size_t kMaxReply = 512;
+  std::string buf, other;
+  uint64_t end = b.monotonic_us() + uint64_t(timeout_ms) * 1000;
+  std::string reply;
+  while (reply.empty()) {
+    uint64_t now = b.monotonic_us();
+    if (now >= end) break;
+    if (!b.read(buf, int((end - now + 999) / 1000))) continue;
+    size_t i = 0;
+    while (i < buf.size()) {
+      if (buf[i] != '\x1b') { other += buf[i++]; continue; }
+      size_t n = sequence_length(buf, i);
+      if (n == 0) {
+        if (buf.size() - i > kMaxReply) { other += buf.substr(i); i = buf.size(); }
+        break;  // wait for the rest
+      }
+      std::string seq = buf.substr(i, n);
+      i += n;
+      if (reply.empty() && final_bytes.find(seq.back()) != std::string_view::npos) reply = seq;
+      else other += seq;
+    }
+    buf.erase(0, i);
+  }
+  other += buf;
+  if (!other.empty()) input_feed(other, b.monotonic_us());
+  return reply;
+}
+
 void poll(int wait_ms) {
   Backend& b = backend();
-  present();
+  bool drew = present();
   std::string in;
-  if (b.read(in, wait_ms) || !in.empty()) input_feed(in, b.monotonic_us());
+  uint64_t now = b.monotonic_us();
+  if (drew) lively(now);
+  Idle& i = idle();
+  if (wait_ms <= 0 && i.empty >= kIdlePolls && now - i.since_us >= kIdleAfterUs) wait_ms = kIdleWaitMs;
+  if (b.read(in, wait_ms) || !in.empty()) {
+    input_feed(in, b.monotonic_us());
+    lively(b.monotonic_us());
+  } else {
+    ++i.empty;
+  }
   input_tick(b.monotonic_us());
 }
 
@@ -52,6 +154,7 @@ void delay_ms(unsigned ms) {
   }
   input_tick(b.monotonic_us());
   present();
+  lively(b.monotonic_us());
 }
 
 }  // namespace plat

@@ -28,6 +28,10 @@ class Backend {
   virtual int columns() = 0;
   virtual int rows() = 0;
   virtual bool headless() const = 0;
+  // True once after the terminal lost what it showed (resumed, resized).
+  virtual bool screen_lost() { return false; }
+  // The terminal modes in force changed (see add_terminal_mode).
+  virtual void modes_changed() {}
 };
 
 Backend& backend();
@@ -37,12 +41,31 @@ bool has_backend();
 // A ZENTRIX_... setting from the environment; empty when unset.
 std::string setting(const char* name);
 
+// A terminal mode that stays on while the program runs: enter is sent now and
+// after every resume, leave before a suspend, a child program and the end.
+void add_terminal_mode(std::string_view enter, std::string_view leave);
+// What add_terminal_mode collected, in the order to send.
+std::string terminal_modes_enter();
+std::string terminal_modes_leave();
+
+// Sends a request to the terminal and waits at most timeout_ms for a reply
+// that ends in one of final_bytes (an ESC or CSI sequence).  Everything else
+// that arrives meanwhile is taken as input.  Empty when nothing came.
+std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms);
+
 // The pump: every key test, key read, event poll, mouse query and delay comes
 // here.  It mirrors the displayed page to the terminal and takes in what the
-// terminal sent.  wait_ms > 0 waits that long for input.
+// terminal sent.  wait_ms > 0 waits that long for input.  A long run of empty
+// polls (nothing typed, nothing drawn, no delay) makes each further empty poll
+// wait a few milliseconds for input, so that a waiting program sleeps.
 void poll(int wait_ms = 0);
 
 // Waits about ms milliseconds while the terminal stays up to date.
 void delay_ms(unsigned ms);
+
+// Empty polls in a row before the pump starts to wait, and how long it waits.
+inline constexpr long kIdlePolls = 500;
+inline constexpr uint64_t kIdleAfterUs = 100'000;
+inline constexpr int kIdleWaitMs = 5;
 
 }  // namespace plat

@@ -1,8 +1,424 @@
 #include "platform/renderer.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/host.h"
+#include "platform/memory.h"
+#include "platform/mousedrv.h"
+#include "platform/video.h"
+
 namespace plat {
 
-void present() {}
-void invalidate_screen() {}
+namespace {
+
+constexpr int kCols = 80, kRows = 25, kCells = kCols * kRows;
+
+// A cell as the terminal shows it: glyph byte and a style
+// (bits 0-3 foreground, 4-7 background, 8 blink, 9 underline).
+using Look = uint32_t;
+constexpr Look kUnknown = 0xFFFFFFFFu;
+constexpr uint32_t kBlink = 1u << 8, kUnderline = 1u << 9;
+
+constexpr Look look(uint8_t ch, uint32_t style) { return ch | (style << 8); }
+constexpr uint8_t glyph_of(Look l) { return uint8_t(l); }
+constexpr uint32_t style_of(Look l) { return l >> 8; }
+
+struct State {
+  TerminalCaps caps;
+  std::array<Look, kCells> shown;
+  bool full = true;           // next present repaints everything
+  int notice_cols = 0, notice_rows = 0;  // size the too-small notice was drawn for
+  int cursor_visible = -1;    // -1 unknown
+  int cursor_block = -1;
+  State() { shown.fill(kUnknown); }
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+// Attribute byte -> style, with the monochrome adapter's rules in mode 7.
+uint32_t style_for(uint8_t a, bool mono, bool bright_bg) {
+  uint32_t fg, bg, flags = 0;
+  if (mono) {
+    if ((a & 0x77) == 0) {
+      fg = 0, bg = 0;
+    } else if ((a & 0x77) == 0x70) {
+      fg = 0, bg = 7;
+    } else {
+      fg = (a & 8) ? 15 : 7, bg = 0;
+      if ((a & 7) == 1) flags |= kUnderline;
+    }
+    if (a & 0x80) {
+      if (bright_bg) bg |= 8;
+      else flags |= kBlink;
+    }
+  } else {
+    fg = a & 15;
+    bg = bright_bg ? (a >> 4) & 15 : (a >> 4) & 7;
+    if (!bright_bg && (a & 0x80)) flags |= kBlink;
+  }
+  return fg | (bg << 4) | flags;
+}
+
+// Equal looks are equal on the terminal: a blank's foreground and blinking
+// cannot be seen, so they do not count.
+Look cell_look(uint16_t cell, bool mono, bool bright_bg) {
+  uint8_t ch = uint8_t(cell);
+  uint32_t style = style_for(uint8_t(cell >> 8), mono, bright_bg);
+  if (ch == 0) ch = ' ';
+  if (ch == ' ' && !(style & kUnderline)) style &= 0xF0;
+  return look(ch, style);
+}
+
+int glyph_bytes(uint8_t ch) {
+  char32_t u = kCp437ToUnicode[ch];
+  return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+}
+
+int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+
+constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // CGA order -> ANSI order
+constexpr uint8_t kRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+void put_num(std::string& s, int n) {
+  char b[12];
+  int k = 0;
+  do { b[k++] = char('0' + n % 10); n /= 10; } while (n);
+  while (k) s += b[--k];
+}
+
+// Output of one update: the bytes, and what the terminal's cursor and pen are.
+struct Out {
+  std::string s;
+  int row = -1, col = -1;  // 0-based; -1 unknown
+  uint32_t pen = kUnknown;
+  const TerminalCaps& caps;
+  explicit Out(const TerminalCaps& c) : caps(c) {}
+
+  void param(bool& first) {
+    if (!first) s += ';';
+    first = false;
+  }
+  void colour(bool& first, bool bgnd, uint32_t c) {
+    param(first);
+    switch (caps.colour) {
+      case TerminalCaps::Colour::truecolor:
+        s += bgnd ? "48;2;" : "38;2;";
+        put_num(s, kRgb[c][0]); s += ';';
+        put_num(s, kRgb[c][1]); s += ';';
+        put_num(s, kRgb[c][2]);
+        break;
+      case TerminalCaps::Colour::linux8:
+        put_num(s, (bgnd ? 40 : 30) + kAnsi[c & 7]);
+        break;
+      case TerminalCaps::Colour::ansi16:
+        put_num(s, (c < 8 ? (bgnd ? 40 : 30) : (bgnd ? 100 : 90)) + kAnsi[c & 7]);
+        break;
+    }
+  }
+
+  void set_pen(uint32_t to) {
+    if (to == pen) return;
+    bool linux = caps.colour == TerminalCaps::Colour::linux8;
+    // On the Linux console bright foreground is bold and bright background blinks.
+    auto bold = [&](uint32_t p) { return linux && (p & 8); };
+    auto blink = [&](uint32_t p) { return (p & kBlink) || (linux && (p & 0x80)); };
+    s += "\x1b[";
+    bool first = true;
+    uint32_t from = pen;
+    if (from == kUnknown) {
+      s += '0';
+      first = false;
+    }
+    bool all = from == kUnknown;
+    uint32_t ffg = from & 15, tfg = to & 15, fbg = (from >> 4) & 15, tbg = (to >> 4) & 15;
+    if (all || bold(from) != bold(to)) {
+      if (bold(to)) { param(first); s += '1'; }
+      else if (!all) { param(first); s += "22"; }
+    }
+    if (all || blink(from) != blink(to)) {
+      if (blink(to)) { param(first); s += '5'; }
+      else if (!all) { param(first); s += "25"; }
+    }
+    if (all || (from & kUnderline) != (to & kUnderline)) {
+      if (to & kUnderline) { param(first); s += '4'; }
+      else if (!all) { param(first); s += "24"; }
+    }
+    bool fg_differs = linux ? (ffg & 7) != (tfg & 7) : ffg != tfg;
+    bool bg_differs = linux ? (fbg & 7) != (tbg & 7) : fbg != tbg;
+    if (all || fg_differs) colour(first, false, tfg);
+    if (all || bg_differs) colour(first, true, tbg);
+    s += 'm';
+    pen = to;
+  }
+
+  // The shortest way from where the cursor is to (r, c).
+  static void best_move(std::string& m, int row, int col, int r, int c) {
+    std::string t = "\x1b[";
+    if (r || c) put_num(t, r + 1);
+    if (c) { t += ';'; put_num(t, c + 1); }
+    t += 'H';  // CUP
+    m = t;
+    auto take = [&](std::string x) { if (x.size() < m.size()) m = std::move(x); };
+    if (row == r) {
+      if (c == 0) take("\r");
+      t = "\x1b["; put_num(t, c + 1); t += 'G'; take(t);  // CHA
+      if (col >= 0 && c > col) {
+        t = "\x1b[";
+        if (c - col > 1) put_num(t, c - col);
+        t += 'C';
+        take(t);
+      }
+    } else if (row >= 0 && r == row + 1 && c == 0) {
+      take("\r\n");
+    }
+  }
+
+  void move(int r, int c) {
+    if (row == r && col == c) return;
+    std::string m;
+    best_move(m, row, col, r, c);
+    s += m;
+    row = r, col = c;
+  }
+
+  // n cells of one look at (r, c), c + n <= 80.
+  void cells(int r, int c, Look l, int n) {
+    move(r, c);
+    uint8_t ch = glyph_of(l);
+    bool blank = ch == ' ' && !(style_of(l) & kUnderline);
+    // A blank shows only its background: keep the foreground the pen has.
+    if (blank && pen != kUnknown) set_pen((pen & ~(0xF0u | kUnderline)) | (style_of(l) & 0xF0));
+    else set_pen(style_of(l));
+    int gb = glyph_bytes(ch);
+    int rep_cost = 3 + digits(n - 1);
+    if (blank && !caps.rep && caps.bce && n > 2 * (3 + digits(n))) {
+      // Erase in place; the next cell moves past what was erased.
+      s += "\x1b[";
+      put_num(s, n);
+      s += 'X';
+      return;
+    }
+    append_utf8(s, ch);
+    if (n > 1 && caps.rep && rep_cost < (n - 1) * gb) {
+      s += "\x1b[";
+      if (n - 1 > 1) put_num(s, n - 1);
+      s += 'b';
+    } else {
+      for (int k = 1; k < n; ++k) append_utf8(s, ch);
+    }
+    advance(c, n);
+  }
+
+  void advance(int c, int n) {
+    col = c + n;
+    // After the last column the terminal waits to wrap; only CR or an
+    // absolute move are safe from there.
+    if (col >= kCols) col = -1;
+  }
+};
+
+uint16_t page_cell(uint32_t base, int i) { return peekw(base + uint32_t(i) * 2); }
+
+// What the displayed page should look like on the terminal now.
+void desired(std::array<Look, kCells>& want, bool with_pointer) {
+  const TerminalCaps& caps = st().caps;
+  uint8_t mode = peekb(bda::kVideoMode);
+  bool mono = mode == 7;
+  uint32_t base = text_page_address(peekb(bda::kActivePage));
+  PointerOverlay p = with_pointer ? pointer_overlay() : PointerOverlay{};
+  int pi = (p.visible && p.column >= 1 && p.column <= kCols && p.row >= 1 && p.row <= kRows)
+               ? (p.row - 1) * kCols + (p.column - 1)
+               : -1;
+  for (int i = 0; i < kCells; ++i) {
+    uint16_t cell = page_cell(base, i);
+    if (i == pi) cell = uint16_t((cell & p.screen_mask) ^ p.pointer_mask);
+    want[i] = cell_look(cell, mono, caps.blink_as_bright);
+  }
+}
+
+// Cost of writing cells [a, b) of a row as they are, for bridging a gap.
+int write_cost(const std::array<Look, kCells>& want, int base, int a, int b, uint32_t pen) {
+  int cost = 0;
+  for (int c = a; c < b; ++c) {
+    uint32_t sty = style_of(want[base + c]);
+    if (sty != pen) cost += 8, pen = sty;
+    cost += glyph_bytes(glyph_of(want[base + c]));
+  }
+  return cost;
+}
+
+void draw_notice(Out& o, int cols, int rows) {
+  o.s += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  o.pen = kUnknown;
+  std::string msg = "Zentrix braucht ein Terminal von mindestens 80 \u00d7 25 Zeichen (jetzt ";
+  put_num(msg, cols);
+  msg += " \u00d7 ";
+  put_num(msg, rows);
+  msg += ").";
+  o.s += msg;
+}
+
+}  // namespace
+
+void set_terminal_caps(const TerminalCaps& caps) {
+  st().caps = caps;
+  invalidate_screen();
+}
+const TerminalCaps& terminal_caps() { return st().caps; }
+
+TerminalCaps caps_from_environment(bool has_rep) {
+  TerminalCaps c;
+  std::string term = setting("TERM"), ct = setting("COLORTERM");
+  bool linux = term == "linux";
+  if (linux) {
+    c.colour = TerminalCaps::Colour::linux8;
+    c.cursor_shape = false;
+  } else if (ct == "truecolor" || ct == "24bit") {
+    c.colour = TerminalCaps::Colour::truecolor;
+  }
+  c.rep = has_rep;
+  c.blink_as_bright = setting("ZENTRIX_BLINK") == "bright";
+  return c;
+}
+
+void invalidate_screen() {
+  State& s = st();
+  s.full = true;
+  s.notice_cols = s.notice_rows = 0;
+}
+
+bool present() {
+  if (!has_backend()) return false;
+  Backend& b = backend();
+  State& s = st();
+  if (b.screen_lost()) invalidate_screen();
+  if (!video_text_mode(peekb(bda::kVideoMode))) return false;
+
+  Out o(s.caps);
+  int tc = b.columns(), tr = b.rows();
+  if (tc < kCols || tr < kRows) {
+    if (tc == s.notice_cols && tr == s.notice_rows) return false;
+    draw_notice(o, tc, tr);
+    b.write(o.s);
+    s.shown.fill(kUnknown);
+    s.full = true;
+    s.cursor_visible = s.cursor_block = -1;
+    s.notice_cols = tc, s.notice_rows = tr;
+    return true;
+  }
+  s.notice_cols = s.notice_rows = 0;
+
+  std::array<Look, kCells> want;
+  desired(want, true);
+
+  if (s.full) {
+    s.full = false;
+    s.cursor_visible = s.cursor_block = -1;
+    if (s.caps.bce && tc == kCols && tr == kRows) {
+      // Clear in the most common blank style, then draw only what differs.
+      std::array<uint16_t, 256> count{};
+      for (Look l : want)
+        if (glyph_of(l) == ' ' && style_of(l) < 256) ++count[style_of(l)];
+      int best = 0;
+      for (int i = 1; i < 256; ++i)
+        if (count[i] > count[best]) best = i;
+      o.set_pen(uint32_t(best));
+      o.s += "\x1b[H\x1b[2J";
+      o.row = o.col = 0;
+      s.shown.fill(look(' ', uint32_t(best)));
+    } else {
+      o.s += "\x1b[0m\x1b[H\x1b[2J";
+      o.pen = kUnknown;
+      o.row = o.col = 0;
+      s.shown.fill(kUnknown);
+    }
+  }
+
+  for (int r = 0; r < kRows; ++r) {
+    int base = r * kCols;
+    int c = 0;
+    while (c < kCols) {
+      if (want[base + c] == s.shown[base + c]) { ++c; continue; }
+      // A stretch of changes; unchanged gaps inside it are rewritten when
+      // that is cheaper than moving over them.
+      int end = c + 1;
+      for (;;) {
+        while (end < kCols && want[base + end] != s.shown[base + end]) ++end;
+        int next = end;
+        while (next < kCols && want[base + next] == s.shown[base + next]) ++next;
+        if (next >= kCols) break;
+        int jump = 4 + digits(next - end);
+        if (write_cost(want, base, end, next, style_of(want[base + end - 1])) > jump) break;
+        end = next;
+      }
+      while (c < end) {
+        int n = 1;
+        while (c + n < end && want[base + c + n] == want[base + c]) ++n;
+        o.cells(r, c, want[base + c], n);
+        c += n;
+      }
+    }
+  }
+  s.shown = want;
+
+  // The hardware cursor of the displayed page.
+  int page = peekb(bda::kActivePage) & 7;
+  int ccol = peekb(bda::kCursorPos + 2 * page), crow = peekb(bda::kCursorPos + 2 * page + 1);
+  uint8_t start = peekb(bda::kCursorStart);
+  bool visible = !(start & 0x20) && ccol < kCols && crow < kRows;
+  if (visible) {
+    o.move(crow, ccol);
+    int block = (start & 0x1F) == 0;
+    if (s.caps.cursor_shape && block != s.cursor_block) {
+      o.s += block ? "\x1b[1 q" : "\x1b[3 q";
+      s.cursor_block = block;
+    }
+    if (s.cursor_visible != 1) o.s += "\x1b[?25h";
+    s.cursor_visible = 1;
+  } else if (s.cursor_visible != 0) {
+    o.s += "\x1b[?25l";
+    s.cursor_visible = 0;
+  }
+
+  if (o.s.empty()) return false;
+  b.write(o.s);
+  return true;
+}
+
+std::string final_screen_text() {
+  if (!video_text_mode(peekb(bda::kVideoMode))) return {};
+  std::array<Look, kCells> want;
+  desired(want, false);
+  const Look plain = look(' ', 0);
+  int last_row = -1;
+  std::array<int, kRows> width{};
+  for (int r = 0; r < kRows; ++r) {
+    int w = kCols;
+    while (w > 0 && want[r * kCols + w - 1] == plain) --w;
+    width[r] = w;
+    if (w) last_row = r;
+  }
+  Out o(st().caps);
+  for (int r = 0; r <= last_row; ++r) {
+    for (int c = 0; c < width[r]; ++c) {
+      o.set_pen(style_of(want[r * kCols + c]));
+      append_utf8(o.s, glyph_of(want[r * kCols + c]));
+    }
+    if (o.pen != kUnknown) o.s += "\x1b[0m";
+    o.pen = kUnknown;
+    o.s += "\r\n";
+  }
+  return o.s;
+}
 
 }  // namespace plat

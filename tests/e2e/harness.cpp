@@ -1,0 +1,263 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+long long now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+int cb_settermprop(VTermProp prop, VTermValue* val, void* user) {
+  if (prop == VTERM_PROP_ALTSCREEN || prop == VTERM_PROP_CURSORVISIBLE)
+    static_cast<Terminal*>(user)->on_prop(prop, val->boolean);
+  return 1;
+}
+int cb_movecursor(VTermPos pos, VTermPos, int visible, void* user) {
+  static_cast<Terminal*>(user)->on_cursor(pos.row, pos.col, visible);
+  return 1;
+}
+void cb_output(const char* s, size_t len, void* user) { static_cast<Terminal*>(user)->on_output(s, len); }
+
+const VTermScreenCallbacks kCallbacks = {
+    nullptr, nullptr, cb_movecursor, cb_settermprop, nullptr, nullptr, nullptr, nullptr,
+};
+
+void apply_env(const std::map<std::string, std::string>& env) {
+  for (auto& [k, v] : env) {
+    if (v.empty()) unsetenv(k.c_str());
+    else setenv(k.c_str(), v.c_str(), 1);
+  }
+}
+
+[[noreturn]] void exec_child(const std::string& path, const std::vector<std::string>& args,
+                             const std::string& cwd) {
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(path.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::string prog(const std::string& name) { return std::string(ZENTRIX_E2E_PROGS) + "/" + name; }
+
+Terminal::Terminal(int cols, int rows) : cols_(cols), rows_(rows) {
+  vt_ = vterm_new(rows, cols);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, cb_output, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+Terminal::~Terminal() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_);
+}
+
+void Terminal::start(const std::string& path, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& cwd) {
+  winsize ws{};
+  ws.ws_col = uint16_t(cols_);
+  ws.ws_row = uint16_t(rows_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    apply_env(env);
+    exec_child(path, args, cwd);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  tcgetattr(master_, &initial_);
+}
+
+void Terminal::send(std::string_view bytes) {
+  size_t off = 0;
+  while (off < bytes.size()) {
+    ssize_t w = write(master_, bytes.data() + off, bytes.size() - off);
+    if (w < 0) {
+      if (errno == EAGAIN || errno == EINTR) { pump(5); continue; }
+      return;
+    }
+    off += size_t(w);
+  }
+}
+
+void Terminal::feed(const char* s, size_t n) {
+  output_.append(s, n);
+  vterm_input_write(vt_, s, n);
+}
+
+bool Terminal::pump(int ms, const std::function<bool()>& pred) {
+  long long end = now_ms() + ms;
+  for (;;) {
+    if (pred && pred()) return true;
+    long long left = end - now_ms();
+    if (left <= 0) return pred ? pred() : true;
+    pollfd p{master_, POLLIN, 0};
+    int r = ::poll(&p, 1, int(left < 20 ? left : 20));
+    if (r > 0 && (p.revents & POLLIN)) {
+      char buf[8192];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) feed(buf, size_t(n));
+    } else if (r > 0 && (p.revents & (POLLHUP | POLLERR))) {
+      if (!exited_) {
+        // The program is gone; only its last bytes may be left.
+        ::poll(nullptr, 0, 5);
+      }
+      if (pred) return pred();
+      return true;
+    }
+  }
+}
+
+bool Terminal::wait_text(std::string_view text, int ms) {
+  return pump(ms, [&] { return screen_text().find(text) != std::string::npos; });
+}
+
+int Terminal::wait_exit(int ms) {
+  long long end = now_ms() + ms;
+  while (!exited_) {
+    pump(10);
+    int st = 0;
+    pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+      exited_ = true;
+      status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      break;
+    }
+    if (now_ms() > end) return -1;
+  }
+  pump(50);
+  return status_;
+}
+
+void Terminal::signal(int sig) { kill(pid_, sig); }
+
+void Terminal::resize(int cols, int rows) {
+  cols_ = cols, rows_ = rows;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_col = uint16_t(cols);
+  ws.ws_row = uint16_t(rows);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+termios Terminal::tty_modes() const {
+  termios t{};
+  tcgetattr(master_, &t);
+  return t;
+}
+
+void Terminal::on_prop(int prop, bool value) {
+  if (prop == VTERM_PROP_ALTSCREEN) alt_screen_ = value;
+  if (prop == VTERM_PROP_CURSORVISIBLE) cursor_.visible = value;
+}
+void Terminal::on_cursor(int row, int col, bool visible) {
+  cursor_.row = row + 1;
+  cursor_.col = col + 1;
+  cursor_.visible = visible;
+}
+void Terminal::on_output(const char* s, size_t n) {
+  // Replies of the emulator (device attributes, cursor reports) go back.
+  if (master_ >= 0) (void)!write(master_, s, n);
+}
+
+Cell Terminal::cell(int col, int row) const {
+  VTermScreenCell c{};
+  Cell out;
+  if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c)) return out;
+  out.ch = c.chars[0] ? char32_t(c.chars[0]) : U' ';
+  auto colour = [](const VTermColor& v, bool fg, int& idx, int32_t& rgb) {
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&v) : VTERM_COLOR_IS_DEFAULT_BG(&v)) return;
+    if (VTERM_COLOR_IS_INDEXED(&v)) idx = v.indexed.idx;
+    else rgb = (v.rgb.red << 16) | (v.rgb.green << 8) | v.rgb.blue;
+  };
+  colour(c.fg, true, out.fg, out.fg_rgb);
+  colour(c.bg, false, out.bg, out.bg_rgb);
+  out.bold = c.attrs.bold;
+  out.blink = c.attrs.blink;
+  out.underline = c.attrs.underline != 0;
+  out.reverse = c.attrs.reverse;
+  return out;
+}
+
+std::string Terminal::row_text(int row) const {
+  std::string s;
+  for (int c = 1; c <= cols_; ++c) {
+    char32_t u = cell(c, row).ch;
+    if (u < 0x80) s += char(u);
+    else if (u < 0x800) { s += char(0xC0 | (u >> 6)); s += char(0x80 | (u & 0x3F)); }
+    else if (u < 0x10000) {
+      s += char(0xE0 | (u >> 12)); s += char(0x80 | ((u >> 6) & 0x3F)); s += char(0x80 | (u & 0x3F));
+    } else {
+      s += char(0xF0 | (u >> 18)); s += char(0x80 | ((u >> 12) & 0x3F));
+      s += char(0x80 | ((u >> 6) & 0x3F)); s += char(0x80 | (u & 0x3F));
+    }
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string Terminal::screen_text() const {
+  std::string s;
+  for (int r = 1; r <= rows_; ++r) {
+    if (r > 1) s += '\n';
+    s += row_text(r);
+  }
+  return s;
+}
+
+int run_detached(const std::string& path, const std::map<std::string, std::string>& env,
+                 std::string& err) {
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();  // no controlling terminal: /dev/tty cannot be opened
+    dup2(pipefd[1], 2);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    apply_env(env);
+    exec_child(path, {}, {});
+  }
+  close(pipefd[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) err.append(buf, size_t(n));
+  close(pipefd[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+}  // namespace e2e

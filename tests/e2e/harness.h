@@ -1,0 +1,96 @@
+// Runs a program in a pseudo-terminal and reads its screen through libvterm:
+// characters, colours, attributes, cursor, and what is left after it ends.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+// One cell as the terminal emulator holds it.  Colours are palette indices
+// (0..15, -1 for the terminal's default) or, for 24-bit colours, rgb >= 0.
+struct Cell {
+  char32_t ch = U' ';
+  int fg = -1, bg = -1;
+  int32_t fg_rgb = -1, bg_rgb = -1;
+  bool bold = false, blink = false, underline = false, reverse = false;
+};
+
+struct Cursor {
+  int col, row;  // 1-based
+  bool visible;
+};
+
+class Terminal {
+ public:
+  explicit Terminal(int cols = 80, int rows = 25);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Starts path in the terminal; env entries override (an empty value unsets).
+  // TERM is xterm-256color unless env says otherwise.
+  void start(const std::string& path, const std::vector<std::string>& args = {},
+             const std::map<std::string, std::string>& env = {}, const std::string& cwd = {});
+
+  void send(std::string_view bytes);
+  // Reads output for up to ms milliseconds (until pred holds, when given).
+  bool pump(int ms, const std::function<bool()>& pred = {});
+  // Waits until the screen shows text (UTF-8) somewhere.
+  bool wait_text(std::string_view text, int ms = 5000);
+  // Waits for the end; exit code, or 128 + signal; -1 on timeout.
+  int wait_exit(int ms = 5000);
+  void signal(int sig);
+  void resize(int cols, int rows);
+
+  Cell cell(int col, int row) const;     // 1-based
+  std::string row_text(int row) const;   // UTF-8, trailing blanks cut
+  std::string screen_text() const;       // all rows joined by '\n'
+  Cursor cursor() const { return cursor_; }
+  bool alt_screen() const { return alt_screen_; }
+  const std::string& output() const { return output_; }  // every byte the program wrote
+  termios tty_modes() const;            // the terminal's line settings now
+  termios initial_modes() const { return initial_; }
+  pid_t pid() const { return pid_; }
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+
+  // For the callbacks of libvterm.
+  void on_prop(int prop, bool value);
+  void on_cursor(int row, int col, bool visible);
+  void on_output(const char* s, size_t n);
+
+ private:
+  void feed(const char* s, size_t n);
+
+  int cols_, rows_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  Cursor cursor_{1, 1, true};
+  bool alt_screen_ = false;
+  std::string output_;
+  termios initial_{};
+};
+
+// Runs path without a pseudo-terminal and without a controlling terminal;
+// returns the exit code and fills err with what it wrote to stderr.
+int run_detached(const std::string& path, const std::map<std::string, std::string>& env,
+                 std::string& err);
+
+// Where the test programs are built.
+std::string prog(const std::string& name);
+
+}  // namespace e2e

@@ -1,0 +1,52 @@
+// A small console program for the end-to-end tests: a frame, umlauts, the
+// glyphs of codes 1..31, colours and blinking; waits for a key, writes a
+// last line and ends with exit code 3.
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/memory.h"
+#include "platform/runtime.h"
+#include "platform/tty.h"
+
+using namespace plat;
+using namespace plat::crt;
+using namespace plat::literals;
+
+namespace {
+
+void body(int, char**) {
+  TEXTATTR = 0x07;
+  CLRSCR();
+  TEXTATTR = 0x1E;
+  GOTOXY(1, 1);
+  WRITE("╔════════════════════════════╗"_cp);
+  for (int y = 2; y <= 4; ++y) {
+    GOTOXY(1, y);
+    WRITE("║                            ║"_cp);
+  }
+  GOTOXY(1, 5);
+  WRITE("╚════════════════════════════╝"_cp);
+  TEXTATTR = 0x1F;
+  GOTOXY(3, 3);
+  WRITE("Grüße: äöüÄÖÜß"_cp);
+  // Codes below 32 are glyphs in display memory; the console would act on some.
+  uint32_t page = text_page_address(0);
+  for (int k = 1; k <= 31; ++k) pokew(page + uint32_t((7 * 80 + k - 1) * 2), uint16_t(0x4E00 | k));
+  TEXTATTR = 0x8A;
+  GOTOXY(1, 10);
+  WRITE("Blink");
+  TEXTATTR = 0x07;
+  GOTOXY(1, 12);
+  WRITE("Zahl:");
+  WRITE(42, 5);
+  WRITE(" Taste? ");
+  uint8_t k = READKEY();
+  WRITELN();
+  WRITE("Fertig: ");
+  WRITE(char(k));
+  WRITELN();
+  halt(3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_program(argc, argv, body); }

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "harness.h"
+#include "platform/cp437.h"
+
+using e2e::Terminal;
+
+namespace {
+
+const std::string kShowcase = e2e::prog("showcase");
+
+void start_showcase(Terminal& t, const std::map<std::string, std::string>& env = {}) {
+  t.start(kShowcase, {}, env);
+  ASSERT_TRUE(t.wait_text("Taste?")) << t.screen_text();
+}
+
+void expect_restored(const Terminal& t) {
+  EXPECT_FALSE(t.alt_screen());
+  EXPECT_TRUE(t.cursor().visible);
+  termios now = t.tty_modes(), was = t.initial_modes();
+  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
+  EXPECT_EQ(now.c_oflag & OPOST, was.c_oflag & OPOST);
+  EXPECT_EQ(now.c_iflag & ICRNL, was.c_iflag & ICRNL);
+}
+
+}  // namespace
+
+TEST(Terminal, ShowsFramesUmlautsGlyphsAndColours) {
+  Terminal t;
+  start_showcase(t);
+  EXPECT_TRUE(t.alt_screen());
+  EXPECT_EQ(t.row_text(1), "╔════════════════════════════╗");
+  EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
+  EXPECT_EQ(t.row_text(5), "╚════════════════════════════╝");
+  // Yellow (14) on blue (1) is bright yellow on blue in ANSI order.
+  e2e::Cell corner = t.cell(1, 1);
+  EXPECT_EQ(corner.fg, 11);
+  EXPECT_EQ(corner.bg, 4);
+  e2e::Cell umlaut = t.cell(10, 3);
+  EXPECT_EQ(umlaut.ch, U'ä');
+  EXPECT_EQ(umlaut.fg, 15);
+  EXPECT_EQ(umlaut.bg, 4);
+  for (int k = 1; k <= 31; ++k) {
+    e2e::Cell g = t.cell(k, 8);
+    EXPECT_EQ(g.ch, plat::kCp437ToUnicode[k]) << k;
+    EXPECT_EQ(g.fg, 11) << k;
+    EXPECT_EQ(g.bg, 1) << k;  // red
+  }
+  e2e::Cell blink = t.cell(1, 10);
+  EXPECT_EQ(blink.ch, U'B');
+  EXPECT_TRUE(blink.blink);
+  EXPECT_EQ(blink.fg, 10);
+  EXPECT_EQ(blink.bg, 0);
+  EXPECT_EQ(t.row_text(12), "Zahl:   42 Taste?");
+  EXPECT_EQ(t.cursor().col, 19);
+  EXPECT_EQ(t.cursor().row, 12);
+  EXPECT_TRUE(t.cursor().visible);
+}
+
+TEST(Terminal, EndRestoresTheTerminalAndLeavesTheLastScreenVisible) {
+  Terminal t;
+  start_showcase(t);
+  t.send("x");
+  EXPECT_EQ(t.wait_exit(), 3);
+  expect_restored(t);
+  std::string screen = t.screen_text();
+  EXPECT_NE(screen.find("Fertig: x"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("║ Grüße: äöüÄÖÜß"), std::string::npos) << screen;
+  // The colours come along to the normal screen.
+  EXPECT_EQ(t.cell(1, 1).bg, 4);
+}
+
+TEST(Terminal, BrightBackgroundAndTrueColourBySetting) {
+  Terminal t;
+  start_showcase(t, {{"COLORTERM", "truecolor"}, {"ZENTRIX_BLINK", "bright"}});
+  e2e::Cell corner = t.cell(1, 1);
+  EXPECT_EQ(corner.fg_rgb, 0xFFFF55);
+  EXPECT_EQ(corner.bg_rgb, 0x0000AA);
+  e2e::Cell blink = t.cell(1, 10);
+  EXPECT_FALSE(blink.blink);
+  EXPECT_EQ(blink.bg_rgb, 0x555555);  // background 8: dark grey
+  EXPECT_EQ(blink.fg_rgb, 0x55FF55);
+}
+
+TEST(Terminal, LinuxConsoleShowsBrightAsBold) {
+  Terminal t;
+  start_showcase(t, {{"TERM", "linux"}});
+  e2e::Cell corner = t.cell(1, 1);
+  EXPECT_EQ(corner.fg, 3);
+  EXPECT_TRUE(corner.bold);
+  EXPECT_EQ(corner.bg, 4);
+}
+
+TEST(Terminal, SignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    Terminal t;
+    start_showcase(t);
+    t.signal(sig);
+    EXPECT_EQ(t.wait_exit(), 128 + sig) << sig;
+    expect_restored(t);
+  }
+}
+
+TEST(Terminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  Terminal t;
+  start_showcase(t);
+  t.resize(60, 20);
+  t.signal(SIGWINCH);
+  ASSERT_TRUE(t.wait_text("mindestens 80 × 25")) << t.screen_text();
+  EXPECT_EQ(t.screen_text().find("Taste?"), std::string::npos);
+  t.resize(100, 30);
+  t.signal(SIGWINCH);
+  ASSERT_TRUE(t.wait_text("Taste?")) << t.screen_text();
+  EXPECT_EQ(t.row_text(1), "╔════════════════════════════╗");
+}
+
+TEST(Terminal, SuspendAndResumeRepaintEverything) {
+  Terminal t;
+  start_showcase(t);
+  t.signal(SIGTSTP);
+  t.signal(SIGCONT);
+  // Leaving and entering the alternate screen again blanks it; the program draws it anew.
+  ASSERT_TRUE(t.pump(3000, [&] { return t.alt_screen() && t.row_text(3).find("Grüße") != std::string::npos; }));
+  t.send("y");
+  EXPECT_EQ(t.wait_exit(), 3);
+  expect_restored(t);
+}
+
+TEST(Terminal, WithoutAUsableTerminalOneLineAndAFailure) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* says;
+  } cases[] = {{{{"TERM", "dumb"}}, "TERM"}, {{{"TERM", ""}}, "TERM"}};
+  for (auto& c : cases) {
+    Terminal t;
+    t.start(kShowcase, {}, c.env);
+    EXPECT_EQ(t.wait_exit(), 1);
+    // Only the message, no screen control at all.
+    EXPECT_NE(t.output().find(c.says), std::string::npos) << t.output();
+    EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << t.output();
+  }
+  std::string err;
+  EXPECT_EQ(e2e::run_detached(kShowcase, {{"TERM", "xterm"}}, err), 1);
+  EXPECT_NE(err.find("/dev/tty"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
