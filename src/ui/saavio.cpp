@@ -6,6 +6,7 @@
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/memory.h"
+#include "platform/video.h"
 
 // Pages hold cells as the adapter does: character byte, then attribute byte,
 // so a buffer of words (attribute * 256 + character) is a page as it stands.
@@ -16,49 +17,6 @@ namespace {
 constexpr int kSpalten = 80;
 constexpr int kZellen = 2000;
 constexpr std::size_t kSeitenBytes = kZellen * 2;
-
-// BIOS video services, answered from the BIOS data area.
-namespace bios {
-
-uint16_t get_mode() { return plat::peekb(plat::bda::kVideoMode); }
-
-void select_page(uint16_t seite) {
-  plat::pokeb(plat::bda::kActivePage, uint8_t(seite));
-  plat::pokew(plat::bda::kPageStart, uint16_t(seite * plat::kTextPageBytes));
-}
-
-void set_cursor_shape(uint16_t start, uint16_t stop) {
-  plat::pokeb(plat::bda::kCursorStart, uint8_t(start));
-  plat::pokeb(plat::bda::kCursorEnd, uint8_t(stop));
-}
-
-void set_cursor_pos(uint16_t seite, uint16_t spalte0, uint16_t zeile0) {
-  plat::pokew(plat::bda::kCursorPos + 2 * (seite & 7), uint16_t((zeile0 & 0xFF) << 8 | (spalte0 & 0xFF)));
-}
-
-void get_cursor(uint16_t seite, uint16_t& spalte0, uint16_t& zeile0, uint16_t& start, uint16_t& stop) {
-  uint16_t pos = plat::peekw(plat::bda::kCursorPos + 2 * (seite & 7));
-  spalte0 = pos & 0xFF;
-  zeile0 = pos >> 8;
-  start = plat::peekb(plat::bda::kCursorStart);
-  stop = plat::peekb(plat::bda::kCursorEnd);
-}
-
-// A mode set clears the adapter's memory, shows page 0 and homes every cursor.
-void set_mode(uint16_t modus) {
-  plat::pokeb(plat::bda::kVideoMode, uint8_t(modus));
-  select_page(0);
-  for (uint16_t p = 0; p < plat::kTextPages; ++p) set_cursor_pos(p, 0, 0);
-  bool mono = modus == MONOCHROM;
-  set_cursor_shape(mono ? 11 : 6, mono ? 12 : 7);
-  uint32_t base = plat::lin(mono ? plat::kMonoTextSeg : plat::kColourTextSeg, 0);
-  for (uint32_t i = 0; i < plat::kTextPageBytes * plat::kTextPages && base + i < plat::kMemSize; i += 2) {
-    plat::pokeb(base + i, ' ');
-    plat::pokeb(base + i + 1, NORMAL);
-  }
-}
-
-}  // namespace bios
 
 struct Seiten {
   bool begonnen = false;      // VIOSEITE has run once
@@ -195,10 +153,10 @@ void VIOSW2B(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe, u
   });
 }
 
-uint16_t VIOGETMODE() { return bios::get_mode(); }
+uint16_t VIOGETMODE() { return plat::video_get_mode().mode; }
 
 void VIOSETMODE(uint16_t modus) {
-  bios::set_mode(modus);
+  plat::video_set_mode(uint8_t(modus));
   g.startmodus = modus;
   g.begonnen = true;
   VIOSEITE(INITIAL, 0);
@@ -215,7 +173,7 @@ bool VIOSEITE(uint16_t modus, uint16_t seite) {
     WFEHLER_G = 22;
     return false;
   }
-  if (modus != SCHREIB_LESE) bios::select_page(seite);
+  if (modus != SCHREIB_LESE) plat::video_select_page(uint8_t(seite));
   if (modus != ANZEIGE) {
     g.anzeigeseite = seite;
     g.reell = reelle_seite(seite);
@@ -224,16 +182,20 @@ bool VIOSEITE(uint16_t modus, uint16_t seite) {
   return true;
 }
 
-void VIOSETCURSORTYP(uint16_t start, uint16_t stop) { bios::set_cursor_shape(start, stop); }
+void VIOSETCURSORTYP(uint16_t start, uint16_t stop) {
+  plat::video_set_cursor_shape(uint8_t(start), uint8_t(stop));
+}
 
 void VIOSETCURSORPOS(uint16_t spalte, uint16_t zeile) {
-  bios::set_cursor_pos(g.anzeigeseite, uint16_t(spalte - 1), uint16_t(zeile - 1));
+  plat::video_set_cursor(uint8_t(g.anzeigeseite), uint8_t(zeile - 1), uint8_t(spalte - 1));
 }
 
 void VIOGETCURSOR(uint16_t& spalte, uint16_t& zeile, uint16_t& start, uint16_t& stop) {
-  bios::get_cursor(g.anzeigeseite, spalte, zeile, start, stop);
-  ++spalte;
-  ++zeile;
+  plat::CursorInfo c = plat::video_get_cursor(uint8_t(g.anzeigeseite));
+  spalte = uint16_t(c.col + 1);
+  zeile = uint16_t(c.row + 1);
+  start = c.start;
+  stop = c.stop;
 }
 
 bool I_VIOSETPAGEMODE(uint16_t modus) {
