@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/graph.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 
@@ -35,6 +36,9 @@ void lively(uint64_t now_us) {
   idle().empty = 0;
   idle().since_us = now_us;
 }
+
+// In graphics mode the terminal shows the graphics page, not the text page.
+bool show_display() { return graph::up() ? graph::present() : present(); }
 }  // namespace
 
 Backend& backend() {
@@ -122,7 +126,7 @@ std::string terminal_query(std::string_view request, std::string_view final_byte
 
 void poll(int wait_ms) {
   Backend& b = backend();
-  bool drew = present();
+  bool drew = show_display();
   std::string in;
   uint64_t now = b.monotonic_us();
   if (drew) lively(now);
@@ -139,7 +143,7 @@ void poll(int wait_ms) {
 
 void delay_ms(unsigned ms) {
   Backend& b = backend();
-  present();
+  show_display();
   uint64_t end = b.monotonic_us() + uint64_t(ms) * 1000;
   for (;;) {
     uint64_t now = b.monotonic_us();
@@ -153,7 +157,7 @@ void delay_ms(unsigned ms) {
     }
   }
   input_tick(b.monotonic_us());
-  present();
+  show_display();
   lively(b.monotonic_us());
 }
 

@@ -1,0 +1,404 @@
+#include "platform/gfxout.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/font8x8.h"
+#include "platform/host.h"
+#include "platform/renderer.h"
+
+#ifdef ZENTRIX_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace plat {
+
+const std::array<uint32_t, 16> kGfxPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+std::optional<Rendition>& chosen() {
+  static std::optional<Rendition> r;
+  return r;
+}
+
+struct Output {
+  bool first = true;      // the next show starts from a cleared screen
+  int kitty_id = 0;       // image id of the picture on screen, 0: none
+  std::string png_dir;
+  unsigned png_count = 0; // goes on across charts so no file is overwritten
+};
+
+Output& out() {
+  static Output o;
+  return o;
+}
+
+// Asks the terminal whether it takes kitty graphics, then for its device
+// attributes, which every terminal answers and which list sixel as 4.
+Rendition probe() {
+  Backend& b = backend();
+  if (b.headless()) return Rendition::text;
+  std::string term = setting("TERM");
+  // The Linux console and unknown terminals might print the query.
+  if (term.empty() || term == "dumb" || term == "linux") return Rendition::text;
+  constexpr int kTimeoutMs = 300;
+  std::string reply = terminal_query("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c", "\\c", kTimeoutMs);
+  bool kitty = false;
+  if (!reply.empty() && reply.back() == '\\') {
+    kitty = reply.rfind("\x1b_Gi=31;OK", 0) == 0;
+    reply = terminal_query("", "c", kTimeoutMs);
+  }
+  if (kitty) return Rendition::kitty;
+  if (reply.rfind("\x1b[?", 0) == 0 && reply.back() == 'c') {
+    std::string_view params(reply);
+    params = params.substr(3, params.size() - 4);
+    for (size_t i = 0; i <= params.size();) {
+      size_t j = std::min(params.find(';', i), params.size());
+      if (params.substr(i, j - i) == "4") return Rendition::sixel;
+      i = j + 1;
+    }
+  }
+  return Rendition::text;
+}
+
+constexpr uint8_t kMaxColour = 15;
+
+void append_number(std::string& s, long n) { s += std::to_string(n); }
+
+// Foreground SGR of a colour number on black, as the terminal has colours:
+// the exact palette, the 16 ANSI colours, or 8 with bold for bright.
+void append_colour(std::string& s, uint8_t c) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  switch (terminal_caps().colour) {
+    case TerminalCaps::Colour::truecolor: {
+      uint32_t rgb = kGfxPalette[c & 15];
+      s += "\x1b[0;38;2;" + std::to_string(rgb >> 16) + ';' + std::to_string((rgb >> 8) & 0xFF) + ';' +
+           std::to_string(rgb & 0xFF) + ";48;2;0;0;0m";
+      return;
+    }
+    case TerminalCaps::Colour::linux8:
+      s += c >= 8 ? "\x1b[0;1;" : "\x1b[0;";
+      append_number(s, 30 + kAnsi[c & 7]);
+      break;
+    case TerminalCaps::Colour::ansi16:
+      s += "\x1b[0;";
+      append_number(s, (c >= 8 ? 90 : 30) + kAnsi[c & 7]);
+      break;
+  }
+  s += ";40m";
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const uint8_t* p, size_t n) {
+  std::string s;
+  s.reserve((n + 2) / 3 * 4);
+  for (size_t i = 0; i < n; i += 3) {
+    uint32_t v = uint32_t(p[i]) << 16;
+    if (i + 1 < n) v |= uint32_t(p[i + 1]) << 8;
+    if (i + 2 < n) v |= p[i + 2];
+    s += kBase64[v >> 18];
+    s += kBase64[(v >> 12) & 63];
+    s += i + 1 < n ? kBase64[(v >> 6) & 63] : '=';
+    s += i + 2 < n ? kBase64[v & 63] : '=';
+  }
+  return s;
+}
+
+// A character of a text is shown as a character only while its pixels are
+// still the ones the text drew; something drawn over it afterwards wins.
+bool glyph_intact(const GfxFrame& f, int x, int y, uint8_t ch, int size, bool vertical, uint8_t colour) {
+  const Glyph8x8& g = font8x8(ch);
+  for (int py = 0; py < 8 * size; ++py)
+    for (int px = 0; px < 8 * size; ++px) {
+      int sx = x + px, sy = y + py;
+      if (sx < 0 || sy < 0 || sx >= f.width || sy >= f.height) continue;
+      int gx = px / size, gy = py / size;
+      int col = vertical ? 7 - gy : gx, row = vertical ? gx : gy;
+      bool set = g[row] & (0x80 >> col);
+      if (set != (f.at(sx, sy) == colour)) return false;
+    }
+  return true;
+}
+
+void save_png(const GfxFrame& f) {
+  Output& o = out();
+  if (o.png_dir.empty()) return;
+  std::vector<uint8_t> png = encode_png(f);
+  if (png.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame%04u.png", ++o.png_count);
+  std::string path = o.png_dir + name;
+  if (std::FILE* fp = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(png.data(), 1, png.size(), fp);
+    std::fclose(fp);
+  }
+}
+
+}  // namespace
+
+bool parse_rendition(std::string_view s, Rendition& r) {
+  if (s == "none") r = Rendition::none;
+  else if (s == "text") r = Rendition::text;
+  else if (s == "sixel") r = Rendition::sixel;
+  else if (s == "kitty") r = Rendition::kitty;
+  else return false;
+  return true;
+}
+
+Rendition gfx_rendition() {
+  if (!chosen()) {
+    Rendition r;
+    chosen() = parse_rendition(setting("ZENTRIX_GRAPHICS"), r) ? r : probe();
+  }
+  return *chosen();
+}
+
+void gfx_set_rendition(Rendition r) { chosen() = r; }
+
+void gfx_begin() {
+  Output& o = out();
+  o.first = true;
+  o.png_dir = setting("ZENTRIX_PNG_DIR");
+  if (!o.png_dir.empty()) ::mkdir(o.png_dir.c_str(), 0777);
+}
+
+void gfx_show(const GfxFrame& f) {
+  if (!f.pixels) return;
+  Output& o = out();
+  Rendition r = gfx_rendition();
+  save_png(f);
+  if (r == Rendition::none) return;
+  std::string s;
+  if (o.first) s += "\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J";
+  o.first = false;
+  switch (r) {
+    case Rendition::text: s += encode_text(f); break;
+    case Rendition::sixel: s += "\x1b[H" + encode_sixel(f); break;
+    case Rendition::kitty: {
+      // The new picture goes up before the old one is taken away: no flicker.
+      int id = o.kitty_id == 1 ? 2 : 1;
+      s += "\x1b[H" + encode_kitty(f, id);
+      if (o.kitty_id) s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(o.kitty_id) + "\x1b\\";
+      o.kitty_id = id;
+      break;
+    }
+    case Rendition::none: break;
+  }
+  backend().write(s);
+}
+
+void gfx_end() {
+  Output& o = out();
+  if (gfx_rendition() == Rendition::none || o.first) return;
+  std::string s;
+  if (o.kitty_id) s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(o.kitty_id) + "\x1b\\";
+  o.kitty_id = 0;
+  s += "\x1b[0m\x1b[2J";
+  backend().write(s);
+  o.first = true;
+}
+
+std::vector<GfxCell> gfx_text_cells(const GfxFrame& f) {
+  std::vector<GfxCell> cells(kGfxColumns * kGfxRows);
+  if (!f.pixels) return cells;
+  // Texts become characters at the cell under each character's centre;
+  // vertical text reads top to bottom in the cells, its first character at
+  // the top.  The pixels of those characters are left out of the dots.
+  struct Placed {
+    int cell;
+    GfxCell c;
+  };
+  std::vector<Placed> placed;
+  std::vector<bool> taken(size_t(f.width) * f.height);
+  for (const GfxText& t : f.texts) {
+    int step = 8 * t.size, n = int(t.text.size());
+    int first_row = (t.y + step / 2) * kGfxRows / f.height;
+    for (int i = 0; i < n; ++i) {
+      int x = t.vertical ? t.x : t.x + i * step;
+      int y = t.vertical ? t.y + (n - 1 - i) * step : t.y;
+      int cx = x + step / 2, cy = y + step / 2;
+      if (cx < 0 || cy < 0 || cx >= f.width || cy >= f.height) continue;
+      int col = cx * kGfxColumns / f.width;
+      int row = t.vertical ? first_row + i : cy * kGfxRows / f.height;
+      uint8_t ch = uint8_t(t.text[i]);
+      if (row >= kGfxRows || !glyph_intact(f, x, y, ch, t.size, t.vertical, t.colour)) continue;
+      placed.push_back({row * kGfxColumns + col, {kCp437ToUnicode[ch], t.colour}});
+      for (int py = std::max(y, 0); py < std::min(y + step, f.height); ++py)
+        for (int px = std::max(x, 0); px < std::min(x + step, f.width); ++px) taken[size_t(py) * f.width + px] = true;
+    }
+  }
+  // The rest as braille: two columns by four rows of dots per cell; a dot is
+  // set when any pixel under it is not black.
+  static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  for (int row = 0; row < kGfxRows; ++row)
+    for (int col = 0; col < kGfxColumns; ++col) {
+      unsigned bits = 0;
+      int count[16] = {};
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          int x0 = (col * 2 + dx) * f.width / (kGfxColumns * 2), x1 = (col * 2 + dx + 1) * f.width / (kGfxColumns * 2);
+          int y0 = (row * 4 + dy) * f.height / (kGfxRows * 4), y1 = (row * 4 + dy + 1) * f.height / (kGfxRows * 4);
+          for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+              uint8_t c = f.at(x, y);
+              if (!c || taken[size_t(y) * f.width + x]) continue;
+              bits |= kDot[dy][dx];
+              ++count[c];
+            }
+        }
+      if (!bits) continue;
+      GfxCell& cell = cells[row * kGfxColumns + col];
+      cell.ch = char32_t(0x2800 + bits);
+      cell.colour = uint8_t(std::max_element(count + 1, count + 16) - count);
+    }
+  for (const Placed& p : placed) cells[p.cell] = p.c;
+  return cells;
+}
+
+std::string encode_text(const GfxFrame& f) {
+  std::vector<GfxCell> cells = gfx_text_cells(f);
+  std::string s;
+  s.reserve(kGfxColumns * kGfxRows * 3 + 1024);
+  int colour = kMaxColour;
+  append_colour(s, kMaxColour);
+  for (int row = 0; row < kGfxRows; ++row) {
+    s += "\x1b[";
+    append_number(s, row + 1);
+    s += ";1H";
+    for (int col = 0; col < kGfxColumns; ++col) {
+      const GfxCell& c = cells[row * kGfxColumns + col];
+      if (c.ch != U' ' && c.colour != colour) append_colour(s, c.colour), colour = c.colour;
+      char32_t u = c.ch;
+      if (u < 0x80) s += char(u);
+      else if (u < 0x800) s += char(0xC0 | (u >> 6)), s += char(0x80 | (u & 63));
+      else s += char(0xE0 | (u >> 12)), s += char(0x80 | ((u >> 6) & 63)), s += char(0x80 | (u & 63));
+    }
+  }
+  s += "\x1b[0m";
+  return s;
+}
+
+std::string encode_sixel(const GfxFrame& f) {
+  std::string s = "\x1bP0;1;0q\"1;1;";
+  append_number(s, f.width);
+  s += ';';
+  append_number(s, f.height);
+  for (int c = 0; c < 16; ++c) {
+    uint32_t rgb = kGfxPalette[c];
+    s += '#';
+    append_number(s, c);
+    s += ";2";
+    for (int shift : {16, 8, 0}) {
+      s += ';';
+      append_number(s, ((rgb >> shift) & 0xFF) * 100 / 255);
+    }
+  }
+  std::vector<uint8_t> bits(f.width);
+  for (int band = 0; band * 6 < f.height; ++band) {
+    if (band) s += '-';
+    bool any = false;
+    for (int c = 0; c < 16; ++c) {
+      int last = -1;
+      for (int x = 0; x < f.width; ++x) {
+        uint8_t b = 0;
+        for (int k = 0; k < 6 && band * 6 + k < f.height; ++k)
+          if (f.at(x, band * 6 + k) == c) b |= uint8_t(1 << k);
+        bits[x] = b;
+        if (b) last = x;
+      }
+      if (last < 0) continue;
+      if (any) s += '$';
+      any = true;
+      s += '#';
+      append_number(s, c);
+      // Runs of four or more are repeated with "!count"; trailing blanks are left out.
+      for (int x = 0; x <= last;) {
+        int run = 1;
+        while (x + run <= last && bits[x + run] == bits[x]) ++run;
+        char ch = char(63 + bits[x]);
+        if (run >= 4) {
+          s += '!';
+          append_number(s, run);
+          s += ch;
+        } else {
+          s.append(size_t(run), ch);
+        }
+        x += run;
+      }
+    }
+  }
+  s += "\x1b\\";
+  return s;
+}
+
+std::string encode_kitty(const GfxFrame& f, int image_id) {
+  std::string keys = "a=T,q=2,C=1,i=" + std::to_string(image_id) + ",c=" + std::to_string(kGfxColumns) +
+                     ",r=" + std::to_string(kGfxRows);
+  std::vector<uint8_t> data = encode_png(f);
+  if (!data.empty()) {
+    keys += ",f=100";
+  } else {
+    keys += ",f=24,s=" + std::to_string(f.width) + ",v=" + std::to_string(f.height);
+    data.reserve(size_t(f.width) * f.height * 3);
+    for (int i = 0; i < f.width * f.height; ++i) {
+      uint32_t rgb = kGfxPalette[f.pixels[i] & 15];
+      data.push_back(uint8_t(rgb >> 16)), data.push_back(uint8_t(rgb >> 8)), data.push_back(uint8_t(rgb));
+    }
+  }
+  std::string b64 = base64(data.data(), data.size());
+  // The protocol takes the payload in chunks of at most 4096 bytes.
+  std::string s;
+  constexpr size_t kChunk = 4096;
+  for (size_t i = 0; i < b64.size() || i == 0; i += kChunk) {
+    bool more = i + kChunk < b64.size();
+    s += "\x1b_G";
+    if (i == 0) s += keys + ",";
+    s += more ? "m=1;" : "m=0;";
+    s.append(b64, i, kChunk);
+    s += "\x1b\\";
+  }
+  return s;
+}
+
+bool gfx_png_available() {
+#ifdef ZENTRIX_HAVE_PNG
+  return true;
+#else
+  return false;
+#endif
+}
+
+std::vector<uint8_t> encode_png(const GfxFrame& f) {
+  std::vector<uint8_t> png;
+#ifdef ZENTRIX_HAVE_PNG
+  if (!f.pixels) return png;
+  uint8_t colormap[16 * 3];
+  for (int c = 0; c < 16; ++c)
+    for (int k = 0; k < 3; ++k) colormap[c * 3 + k] = uint8_t(kGfxPalette[c] >> (16 - 8 * k));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(f.width);
+  image.height = png_uint_32(f.height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, f.pixels, f.width, colormap)) return {};
+  png.resize(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, f.pixels, f.width, colormap)) return {};
+  png.resize(size);
+#else
+  (void)f;
+#endif
+  return png;
+}
+
+}  // namespace plat
