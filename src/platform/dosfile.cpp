@@ -1,0 +1,678 @@
+#include "platform/dosfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+
+#include "platform/dosfs.h"
+#include "platform/ioresult.h"
+
+namespace plat {
+
+uint8_t FileMode = 2;
+
+// --- HostFile --------------------------------------------------------------
+
+namespace {
+mode_t default_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+int errno_code(int fallback) { return dos_error_from_errno(errno, fallback); }
+
+// Where the replacement goes: the file a link names, so the link stays.
+std::string replace_target(const std::string& host) {
+  char* r = ::realpath(host.c_str(), nullptr);
+  if (!r) return host;
+  std::string s(r);
+  std::free(r);
+  return s;
+}
+}  // namespace
+
+HostFile::~HostFile() { discard(); }
+
+int HostFile::open_existing(std::string_view dos_name, bool for_writing) {
+  discard();
+  Resolved r = resolve_path(dos_name);
+  if (r.error) return r.error;
+  struct stat st;
+  if (::stat(r.host.c_str(), &st) != 0) return errno_code(doserr::kFileNotFound);
+  if (!S_ISREG(st.st_mode)) return doserr::kAccessDenied;
+  uint8_t attr = 0;
+  if (for_writing && get_attributes(dos_name, attr) == 0 && (attr & READONLY)) return doserr::kAccessDenied;
+  int fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno_code(doserr::kAccessDenied);
+  fd_ = fd;
+  target_ = replace_target(r.host);
+  mode_ = st.st_mode & 07777;
+  writable_ = for_writing;
+  return 0;
+}
+
+int HostFile::create(std::string_view dos_name) {
+  discard();
+  Resolved r = resolve_path(dos_name, true);
+  if (r.error) return r.error;
+  mode_ = default_mode();
+  if (r.exists) {
+    struct stat st;
+    if (::stat(r.host.c_str(), &st) != 0) return errno_code(doserr::kAccessDenied);
+    if (!S_ISREG(st.st_mode)) return doserr::kAccessDenied;
+    uint8_t attr = 0;
+    if (get_attributes(dos_name, attr) == 0 && (attr & READONLY)) return doserr::kAccessDenied;
+    mode_ = st.st_mode & 07777;
+  }
+  target_ = replace_target(r.host);
+  writable_ = true;
+  return make_writable();
+}
+
+// The first write: a temporary file beside the target takes the content.
+int HostFile::make_writable() {
+  if (tmp_ >= 0) return 0;
+  if (!writable_) return doserr::kAccessDenied;
+  std::string dir = target_.substr(0, target_.rfind('/') + 1);
+  std::string path = dir + ".zentrix-XXXXXX";
+  std::string buf = path;
+  int t = ::mkstemp(buf.data());
+  if (t < 0) return errno_code(doserr::kAccessDenied);
+  ::fcntl(t, F_SETFD, FD_CLOEXEC);
+  tmp_path_ = buf;
+  tmp_ = t;
+  if (fd_ >= 0) {
+    char chunk[65536];
+    off_t at = 0;
+    for (;;) {
+      ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+      if (n < 0) { int e = errno_code(doserr::kDiskRead); discard(); return e; }
+      if (n == 0) break;
+      if (::pwrite(tmp_, chunk, size_t(n), at) != n) { int e = errno_code(doserr::kDiskWrite); discard(); return e; }
+      at += n;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return 0;
+}
+
+int HostFile::close() {
+  int err = 0;
+  if (tmp_ >= 0) {
+    if (::fchmod(tmp_, mode_) != 0 || ::fsync(tmp_) != 0) err = errno_code(doserr::kDiskWrite);
+    ::close(tmp_);
+    tmp_ = -1;
+    if (!err && ::rename(tmp_path_.c_str(), target_.c_str()) != 0) err = errno_code(doserr::kDiskWrite);
+    if (err) ::unlink(tmp_path_.c_str());
+    tmp_path_.clear();
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  return err;
+}
+
+void HostFile::discard() {
+  if (tmp_ >= 0) {
+    ::close(tmp_);
+    ::unlink(tmp_path_.c_str());
+    tmp_ = -1;
+  }
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+int HostFile::read_at(int64_t pos, void* buf, std::size_t n, std::size_t& got) {
+  got = 0;
+  int fd = tmp_ >= 0 ? tmp_ : fd_;
+  if (fd < 0) return doserr::kNotOpen;
+  while (got < n) {
+    ssize_t r = ::pread(fd, static_cast<char*>(buf) + got, n - got, off_t(pos + int64_t(got)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_code(doserr::kDiskRead);
+    }
+    if (r == 0) break;
+    got += std::size_t(r);
+  }
+  return 0;
+}
+
+int HostFile::write_at(int64_t pos, const void* buf, std::size_t n) {
+  if (int e = make_writable()) return e;
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t r = ::pwrite(tmp_, static_cast<const char*>(buf) + done, n - done, off_t(pos + int64_t(done)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno_code(doserr::kDiskWrite);
+    }
+    done += std::size_t(r);
+  }
+  return 0;
+}
+
+int HostFile::size(int64_t& out) {
+  int fd = tmp_ >= 0 ? tmp_ : fd_;
+  struct stat st;
+  if (fd < 0) return doserr::kNotOpen;
+  if (::fstat(fd, &st) != 0) return errno_code(doserr::kDiskRead);
+  out = st.st_size;
+  return 0;
+}
+
+int HostFile::truncate_at(int64_t pos) {
+  if (int e = make_writable()) return e;
+  if (::ftruncate(tmp_, off_t(pos)) != 0) return errno_code(doserr::kDiskWrite);
+  return 0;
+}
+
+// --- File ----------------------------------------------------------------
+
+void File::assign(std::string_view dos_name) {
+  if (open_) h_.discard();
+  name_ = std::string(dos_name);
+  assigned_ = true;
+  open_ = false;
+}
+
+void File::reset(uint16_t rec_size) {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (open_) close();
+  if (FileMode > 2) return io_fail(doserr::kInvalidAccessCode);
+  if (int e = h_.open_existing(name_, FileMode != 0)) return io_fail(e);
+  open_ = true;
+  can_read_ = FileMode != 1;
+  can_write_ = FileMode != 0;
+  rec_size_ = rec_size ? rec_size : 1;
+  pos_ = 0;
+}
+
+void File::rewrite(uint16_t rec_size) {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (open_) close();
+  if (int e = h_.create(name_)) return io_fail(e);
+  open_ = true;
+  can_read_ = can_write_ = true;
+  rec_size_ = rec_size ? rec_size : 1;
+  pos_ = 0;
+}
+
+void File::close() {
+  if (io_pending()) return;
+  if (!open_) return io_fail(doserr::kNotOpen);
+  open_ = false;
+  if (int e = h_.close()) io_fail(e);
+}
+
+bool File::usable(bool for_input, bool for_output) {
+  if (io_pending()) return false;
+  if (!open_) { io_fail(doserr::kNotOpen); return false; }
+  if (for_input && !can_read_) { io_fail(doserr::kAccessDenied); return false; }
+  if (for_output && !can_write_) { io_fail(doserr::kAccessDenied); return false; }
+  return true;
+}
+
+void File::read(void* rec) {
+  uint16_t got = 0;
+  block_read(rec, 1, &got);
+  if (!io_pending() && got != 1) io_fail(doserr::kDiskRead);
+}
+
+void File::write(const void* rec) { block_write(rec, 1, nullptr); }
+
+void File::block_read(void* buf, uint16_t count, uint16_t* result) {
+  if (result) *result = 0;
+  if (!usable(true, false)) return;
+  std::size_t want = std::size_t(count) * rec_size_, got = 0;
+  if (int e = h_.read_at(pos_, buf, want, got)) return io_fail(e);
+  std::size_t whole = got / rec_size_;
+  pos_ += int64_t(whole * rec_size_);
+  if (result) *result = uint16_t(whole);
+  else if (whole != count) io_fail(doserr::kDiskRead);
+}
+
+void File::block_write(const void* buf, uint16_t count, uint16_t* result) {
+  if (result) *result = 0;
+  if (!usable(false, true)) return;
+  std::size_t n = std::size_t(count) * rec_size_;
+  if (int e = h_.write_at(pos_, buf, n)) return io_fail(e);
+  pos_ += int64_t(n);
+  if (result) *result = count;
+}
+
+void File::seek(int32_t rec) {
+  if (!usable(false, false)) return;
+  if (rec < 0) return io_fail(doserr::kDiskRead);
+  pos_ = int64_t(rec) * rec_size_;
+}
+
+int32_t File::file_pos() {
+  if (!usable(false, false)) return 0;
+  return int32_t(pos_ / rec_size_);
+}
+
+int32_t File::file_size() {
+  if (!usable(false, false)) return 0;
+  int64_t s = 0;
+  if (int e = h_.size(s)) { io_fail(e); return 0; }
+  return int32_t(s / rec_size_);
+}
+
+bool File::eof() {
+  if (!usable(false, false)) return true;
+  int64_t s = 0;
+  if (int e = h_.size(s)) { io_fail(e); return true; }
+  return pos_ >= s;
+}
+
+void File::truncate() {
+  if (!usable(false, true)) return;
+  if (int e = h_.truncate_at(pos_)) io_fail(e);
+}
+
+void File::erase() {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (int e = delete_file(name_)) io_fail(e);
+}
+
+void File::rename(std::string_view new_name) {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (int e = rename_file(name_, new_name)) return io_fail(e);
+  name_ = std::string(new_name);
+}
+
+void File::get_attr(uint8_t& attr) {
+  attr = 0;
+  DOSERROR = int16_t(get_attributes(name_, attr));
+}
+
+void File::set_attr(uint8_t attr) { DOSERROR = int16_t(set_attributes(name_, attr)); }
+
+// --- Number formats ------------------------------------------------------
+
+std::string int_str(long long v, int width) {
+  std::string s = std::to_string(v);
+  if (width > 0 && int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
+  return s;
+}
+
+std::string real_str(double v, int width, int decimals) {
+  std::string s;
+  if (decimals >= 0) {
+    char buf[400];
+    // Halves round away from zero, as the run-time rounds.
+    int d = decimals > 30 ? 30 : decimals;
+    double scale = std::pow(10.0, d);
+    double r = std::fabs(v) * scale < 1e15 ? std::copysign(std::floor(std::fabs(v) * scale + 0.5) / scale, v) : v;
+    if (r == 0) r = 0;  // no "-0"
+    std::snprintf(buf, sizeof buf, "%.*f", d, r);
+    s = buf;
+  } else {
+    if (width < 0) width = 17;
+    // sign, one digit, point, the digits that fit, E, sign, two digits
+    int digits = width - 7;
+    if (digits < 1) digits = 1;
+    if (digits > 10) digits = 10;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", digits, std::fabs(v));
+    s = buf;  // C writes at least two exponent digits, as the run-time does
+    s.insert(0, 1, std::signbit(v) && v != 0 ? '-' : ' ');
+  }
+  if (width > 0 && int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
+  return s;
+}
+
+// --- Text ------------------------------------------------------------------
+
+Text::~Text() { h_.discard(); }
+
+void Text::assign(std::string_view dos_name) {
+  if (mode_ != Mode::Closed && !dev_) h_.discard();
+  name_ = std::string(dos_name);
+  dev_ = nullptr;
+  assigned_ = true;
+  mode_ = Mode::Closed;
+  bufsize_ = 128;
+}
+
+void Text::assign_device(TextDevice* dev, std::size_t buffer_size) {
+  dev_ = dev;
+  assigned_ = true;
+  mode_ = Mode::Device;
+  bufsize_ = buffer_size ? buffer_size : 1;
+  out_.clear();
+  in_.clear();
+  in_pos_ = 0;
+  at_end_ = false;
+}
+
+void Text::open_for_input() {
+  mode_ = Mode::Input;
+  in_.clear();
+  in_pos_ = 0;
+  file_pos_ = 0;
+  at_end_ = false;
+}
+
+void Text::reset() {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (dev_) { mode_ = Mode::Device; return; }
+  if (mode_ != Mode::Closed) close();
+  if (int e = h_.open_existing(name_, false)) return io_fail(e);
+  open_for_input();
+}
+
+void Text::rewrite() {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (dev_) { mode_ = Mode::Device; return; }
+  if (mode_ != Mode::Closed) close();
+  if (int e = h_.create(name_)) return io_fail(e);
+  mode_ = Mode::Output;
+  out_.clear();
+  file_pos_ = 0;
+}
+
+void Text::append() {
+  if (io_pending()) return;
+  if (!assigned_) return io_fail(doserr::kNotAssigned);
+  if (dev_) { mode_ = Mode::Device; return; }
+  if (mode_ != Mode::Closed) close();
+  if (int e = h_.open_existing(name_, true)) return io_fail(e);
+  int64_t size = 0;
+  if (int e = h_.size(size)) { h_.discard(); return io_fail(e); }
+  // A closing character 26 is written over.
+  if (size > 0) {
+    char last = 0;
+    std::size_t got = 0;
+    if (h_.read_at(size - 1, &last, 1, got) == 0 && got == 1 && last == 26) {
+      if (int e = h_.truncate_at(size - 1)) { h_.discard(); return io_fail(e); }
+      --size;
+    }
+  }
+  mode_ = Mode::Output;
+  out_.clear();
+  file_pos_ = size;
+}
+
+int Text::write_out() {
+  if (out_.empty()) return 0;
+  if (dev_) {
+    std::string chunk;
+    chunk.swap(out_);
+    dev_->output(chunk);
+    return 0;
+  }
+  int e = h_.write_at(file_pos_, out_.data(), out_.size());
+  if (!e) file_pos_ += int64_t(out_.size());
+  out_.clear();
+  return e;
+}
+
+void Text::flush() {
+  if (io_pending()) return;
+  if (mode_ == Mode::Output || mode_ == Mode::Device)
+    if (int e = write_out()) io_fail(e);
+}
+
+void Text::close() {
+  if (io_pending()) return;
+  if (mode_ == Mode::Closed) return io_fail(doserr::kNotOpen);
+  if (dev_) {
+    write_out();
+    return;
+  }
+  int e = mode_ == Mode::Output ? write_out() : 0;
+  mode_ = Mode::Closed;
+  if (e) { h_.discard(); return io_fail(e); }
+  if (int c = h_.close()) io_fail(c);
+}
+
+bool Text::writable() {
+  if (io_pending()) return false;
+  if (mode_ == Mode::Output || mode_ == Mode::Device) return true;
+  io_fail(mode_ == Mode::Closed ? doserr::kNotOpen : doserr::kNotOpenForOutput);
+  return false;
+}
+
+bool Text::readable() {
+  if (io_pending()) return false;
+  if (mode_ == Mode::Input || mode_ == Mode::Device) return true;
+  io_fail(mode_ == Mode::Closed ? doserr::kNotOpen : doserr::kNotOpenForInput);
+  return false;
+}
+
+void Text::put(std::string_view s) {
+  while (!s.empty() && !io_pending()) {
+    std::size_t n = std::min(s.size(), bufsize_ - std::min(out_.size(), bufsize_));
+    out_ += s.substr(0, n);
+    s.remove_prefix(n);
+    if (out_.size() >= bufsize_)
+      if (int e = write_out()) io_fail(e);
+  }
+}
+
+void Text::end_statement() {
+  if (dev_ && !io_pending()) write_out();
+}
+
+int Text::peek() {
+  if (in_pos_ >= in_.size()) {
+    if (at_end_) return -1;
+    in_.clear();
+    in_pos_ = 0;
+    if (dev_) {
+      if (!dev_->input(in_)) at_end_ = true;
+    } else {
+      char buf[4096];
+      std::size_t got = 0;
+      if (int e = h_.read_at(file_pos_, buf, sizeof buf, got)) {
+        io_fail(e);
+        at_end_ = true;
+        return -1;
+      }
+      file_pos_ += int64_t(got);
+      in_.assign(buf, got);
+      if (got == 0) at_end_ = true;
+    }
+    if (in_.empty()) return -1;
+  }
+  uint8_t c = uint8_t(in_[in_pos_]);
+  return c == 26 ? -1 : c;
+}
+
+void Text::advance() {
+  if (in_pos_ < in_.size()) ++in_pos_;
+}
+
+bool Text::eof() {
+  if (!readable()) return true;
+  return peek() < 0;
+}
+
+bool Text::eoln() {
+  if (!readable()) return true;
+  int c = peek();
+  return c < 0 || c == '\r' || c == '\n';
+}
+
+bool Text::seek_eof() {
+  if (!readable()) return true;
+  for (;;) {
+    int c = peek();
+    if (c < 0) return true;
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    advance();
+  }
+}
+
+bool Text::seek_eoln() {
+  if (!readable()) return true;
+  for (;;) {
+    int c = peek();
+    if (c < 0 || c == '\r' || c == '\n') return true;
+    if (c != ' ' && c != '\t') return false;
+    advance();
+  }
+}
+
+std::string Text::read_chars(std::size_t max) {
+  std::string s;
+  if (!readable()) return s;
+  while (s.size() < max) {
+    int c = peek();
+    if (c < 0 || c == '\r' || c == '\n') break;
+    s += char(c);
+    advance();
+  }
+  return s;
+}
+
+void Text::readln() {
+  if (!readable()) return;
+  for (;;) {
+    int c = peek();
+    if (c < 0) return;
+    advance();
+    if (c == '\n') return;
+    if (c == '\r') {
+      if (peek() == '\n') advance();
+      return;
+    }
+  }
+}
+
+void Text::read(char& c) {
+  c = 26;
+  if (!readable()) return;
+  int b = peek();
+  if (b < 0) return;
+  c = char(b);
+  advance();
+}
+
+std::string Text::read_token() {
+  std::string t;
+  if (!seek_eof()) {
+    for (;;) {
+      int c = peek();
+      if (c < 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n') break;
+      t += char(c);
+      advance();
+    }
+  }
+  return t;
+}
+
+namespace {
+bool parse_long(const std::string& t, long long lo, long long hi, long long& v) {
+  if (t.empty()) return false;
+  std::size_t i = 0;
+  bool neg = false;
+  if (t[0] == '+' || t[0] == '-') { neg = t[0] == '-'; i = 1; }
+  if (i < t.size() && t[i] == '$') {  // hexadecimal, as the run-time reads it
+    if (++i == t.size()) return false;
+    unsigned long long x = 0;
+    for (; i < t.size(); ++i) {
+      char c = t[i];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0 || x > 0xFFFFFFFFull) return false;
+      x = x * 16 + unsigned(d);
+    }
+    v = neg ? -(long long)x : (long long)x;
+    return v >= lo && v <= hi;
+  }
+  if (i == t.size()) return false;
+  long long x = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9' || x > 1'000'000'000'000LL) return false;
+    x = x * 10 + (t[i] - '0');
+  }
+  v = neg ? -x : x;
+  return v >= lo && v <= hi;
+}
+
+bool parse_real(const std::string& t, double& v) {
+  // [sign] digits [. digits] [E [sign] digits]
+  std::size_t i = 0, n = t.size();
+  auto digits = [&] {
+    std::size_t s = i;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > s;
+  };
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  bool whole = digits();
+  bool frac = false;
+  if (i < n && t[i] == '.') { ++i; frac = digits(); }
+  if (!whole && !frac) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  if (i != n) return false;
+  v = std::strtod(t.c_str(), nullptr);
+  return std::isfinite(v);
+}
+}  // namespace
+
+void Text::read(int16_t& v) {
+  v = 0;
+  if (!readable()) return;
+  std::string t = read_token();
+  long long x = 0;
+  if (t.empty()) return;
+  if (!parse_long(t, -32768, 32767, x)) return io_fail(doserr::kInvalidNumber);
+  v = int16_t(x);
+}
+
+void Text::read(uint16_t& v) {
+  v = 0;
+  if (!readable()) return;
+  std::string t = read_token();
+  long long x = 0;
+  if (t.empty()) return;
+  if (!parse_long(t, 0, 65535, x)) return io_fail(doserr::kInvalidNumber);
+  v = uint16_t(x);
+}
+
+void Text::read(int32_t& v) {
+  v = 0;
+  if (!readable()) return;
+  std::string t = read_token();
+  long long x = 0;
+  if (t.empty()) return;
+  if (!parse_long(t, INT32_MIN, INT32_MAX, x)) return io_fail(doserr::kInvalidNumber);
+  v = int32_t(x);
+}
+
+void Text::read(double& v) {
+  v = 0;
+  if (!readable()) return;
+  std::string t = read_token();
+  if (t.empty()) return;
+  if (!parse_real(t, v)) {
+    v = 0;
+    io_fail(doserr::kInvalidNumber);
+  }
+}
+
+}  // namespace plat

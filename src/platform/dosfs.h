@@ -1,0 +1,144 @@
+// The DOS view of the host's files: drive letters mapped to host folders, a
+// current directory per drive, 8.3 names (upper case, matched without regard
+// to case) with stable ~N aliases for host names that are no 8.3 names, DOS
+// wildcards, directory search and attributes.  Every name the program sees or
+// gives is code page 437; the host's names are UTF-8.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/pstr.h"
+
+namespace plat {
+
+// DOS error of the last directory search, program start or attribute call.
+extern int16_t DOSERROR;
+
+// DOS and run-time error numbers the file services report.
+namespace doserr {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNotEnoughMemory = 8;
+inline constexpr int kInvalidEnvironment = 10;
+inline constexpr int kInvalidFormat = 11;
+inline constexpr int kInvalidAccessCode = 12;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kDiskRead = 100;
+inline constexpr int kDiskWrite = 101;
+inline constexpr int kNotAssigned = 102;
+inline constexpr int kNotOpen = 103;
+inline constexpr int kNotOpenForInput = 104;
+inline constexpr int kNotOpenForOutput = 105;
+inline constexpr int kInvalidNumber = 106;
+}  // namespace doserr
+
+// Attribute bits.
+inline constexpr uint8_t READONLY = 0x01;
+inline constexpr uint8_t HIDDEN = 0x02;
+inline constexpr uint8_t SYSFILE = 0x04;
+inline constexpr uint8_t VOLUMEID = 0x08;
+inline constexpr uint8_t DIRECTORY = 0x10;
+inline constexpr uint8_t ARCHIVE = 0x20;
+inline constexpr uint8_t ANYFILE = 0x3F;
+
+// --- Drives --------------------------------------------------------------
+
+// Maps drive letters to host folders: C: is the host root unless the spec
+// names it; spec is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data".  The
+// current drive and directory become those of host_cwd as seen through the
+// drives (C:\ when no drive holds it).  Drives that are not host folders
+// are left out.  Returns false when the spec has an entry it cannot use.
+bool mount_drives(std::string_view spec, const std::string& host_cwd, bool map_root_as_c = true);
+// Removes every drive (the headless start: tests mount their own folders).
+void unmount_all_drives();
+// One drive: letter -> host folder (replaces a mapping of the same letter).
+bool mount_drive(char letter, const std::string& host_folder);
+bool drive_exists(int drive);   // 1 = A:, 2 = B:, ...
+int current_drive();            // 1 = A:
+std::string drive_root(int drive);  // host folder, empty when not mapped
+
+// --- Names and paths -----------------------------------------------------
+
+// A host path as the DOS view shows it ("C:\HOME\USER"), empty when it lies
+// outside every drive.  The path must exist.
+std::string dos_path_of_host(const std::string& host_path);
+
+// What a DOS path names on the host.
+struct Resolved {
+  int error = 0;           // 0, or 2/3/5/15 ...
+  std::string host;        // host path (also for a missing last component)
+  std::string dos;         // the full DOS path, upper case
+  bool exists = false;     // the last component exists
+  std::string new_name;    // missing last component: the host spelling to create
+};
+// wants_new: a missing last component is no error (create, mkdir, rename).
+Resolved resolve_path(std::string_view dos_path, bool wants_new = false);
+
+// The 8.3 name a host directory entry shows as; host_names are the other
+// names of the same directory (the alias of a long name depends on them).
+bool is_valid_83(std::string_view cp437_name);
+std::string upcase_name(std::string_view cp437);
+
+// DOS wildcard match of one 8.3 name against a pattern (name and extension
+// compared separately; "*" fills the rest of its part with "?").
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// --- Search ----------------------------------------------------------------
+
+struct SearchRec {
+  uint8_t Fill[21]{};  // the search's own state, as DOS keeps it in the record
+  uint8_t Attr = 0;
+  int32_t Time = 0;
+  int32_t Size = 0;
+  PStr<12> Name;
+};
+
+void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s);
+void FINDNEXT(SearchRec& s);
+
+struct DateTime {
+  uint16_t Year = 0, Month = 0, Day = 0, Hour = 0, Min = 0, Sec = 0;
+};
+void UNPACKTIME(int32_t packed, DateTime& dt);
+void PACKTIME(const DateTime& dt, int32_t& packed);
+
+// --- Paths ---------------------------------------------------------------
+
+PStr<79> FEXPAND(std::string_view path);
+void FSPLIT(std::string_view path, PStr<67>& dir, PStr<8>& name, PStr<4>& ext);
+PStr<79> FSEARCH(std::string_view path, std::string_view dirlist);
+
+// --- Directories (I/O result, as the file operations) ----------------------
+
+// drive 0 = current; "C:\DIR" (the root as "C:\").
+void GETDIR(uint8_t drive, PStr<255>& dir);
+void CHDIR(std::string_view path);
+void MKDIR(std::string_view path);
+void RMDIR(std::string_view path);
+
+// --- Disk space, attributes, delete ------------------------------------------
+
+// Bytes; -1 for a drive that does not exist or cannot be measured.
+int64_t DISKFREE(uint8_t drive);
+int64_t DISKSIZE(uint8_t drive);
+
+// Attributes of a path (DOS function 43h): 0 or a DOS error.
+int get_attributes(std::string_view path, uint8_t& attr);
+int set_attributes(std::string_view path, uint8_t attr);
+// Deletes a file (DOS function 41h): 0 or a DOS error.
+int delete_file(std::string_view path);
+int rename_file(std::string_view from, std::string_view to);
+
+// Host errno -> DOS error number.
+int dos_error_from_errno(int err, int fallback = doserr::kAccessDenied);
+
+}  // namespace plat

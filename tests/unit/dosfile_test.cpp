@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/dosfile.h"
+#include "platform/dosfs.h"
+#include "platform/headless.h"
+#include "platform/ioresult.h"
+#include "platform/runtime.h"
+#include "tempdrive.h"
+
+using namespace plat;
+using namespace plat::literals;
+using testutil::TempDrive;
+
+namespace {
+
+class DosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_headless();
+    drive = std::make_unique<TempDrive>();
+  }
+  void TearDown() override { drive.reset(); }
+  std::unique_ptr<TempDrive> drive;
+};
+
+TEST_F(DosFile, TextLinesAreWrittenWithCrLfAndNumbersInTheRunTimeForms) {
+  Text t;
+  t.assign("hd0.gew");
+  t.rewrite();
+  t.writeln(real_str(2448714.375));
+  t.writeln("Zähler: "_cp, int16_t(-7), ' ', fmt(42, 5), fmt(3.14159, 8, 2));
+  t.write("####"_cp);
+  t.close();
+  EXPECT_EQ(drive->read("hd0.gew"), " 2.4487143750E+06\r\nZ\x84hler: -7    42    3.14\r\n####");
+}
+
+TEST(NumberFormats, AsWriteAndStrGiveThem) {
+  struct Case {
+    double v;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {2448714.375, -1, -1, " 2.4487143750E+06"}, {-1.5, -1, -1, "-1.5000000000E+00"},
+      {0.0, -1, -1, " 0.0000000000E+00"},        {123.456, 10, -1, " 1.235E+02"},
+      {123.456, 0, 1, "123.5"},                  {3.14159, 8, 2, "    3.14"},
+      {-0.5, 6, 0, "    -1"},                    {1e-5, 12, -1, " 1.00000E-05"},
+  };
+  for (auto& c : cases) EXPECT_EQ(real_str(c.v, c.width, c.decimals), c.text) << c.v;
+  EXPECT_EQ(int_str(5, 3), "  5");
+  EXPECT_EQ(int_str(-12345, 3), "-12345");
+}
+
+TEST_F(DosFile, TextReadingTakesCrLfOrLfAndStopsAtCharacter26) {
+  drive->file("a.txt", "first\r\nsecond\nthird\r\n\x1Ahidden after the end");
+  Text t;
+  t.assign("A.TXT");
+  t.reset();
+  PStr<255> s;
+  std::vector<std::string> lines;
+  while (!t.eof()) {
+    t.readln(s);
+    lines.push_back(s.str());
+  }
+  t.close();
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
+
+  // Read stops before the line end; a short string takes what fits.
+  drive->file("b.txt", "abcdefgh\r\nx");
+  t.assign("B.TXT");
+  t.reset();
+  PStr<3> part;
+  t.read(part);
+  EXPECT_EQ(part, "abc");
+  PStr<255> rest;
+  t.read(rest);
+  EXPECT_EQ(rest, "defgh");
+  t.read(rest);
+  EXPECT_EQ(rest, "") << "at the line end every further read gives nothing";
+  EXPECT_TRUE(t.eoln());
+  t.readln();
+  t.read(rest);
+  EXPECT_EQ(rest, "x");
+  EXPECT_TRUE(t.eof());
+  t.close();
+}
+
+TEST_F(DosFile, NumbersAreReadAfterBlanksAndLineEnds) {
+  drive->file("n.txt", "  \r\n 2.4487143750E+06\r\n-7\r\n12 $1F\r\n####\r\n");
+  Text t;
+  t.assign("N.TXT");
+  t.reset();
+  double d = 0;
+  int16_t i = 0, j = 0, k = 0;
+  t.read(d);
+  t.read(i);
+  t.read(j);
+  t.read(k);
+  EXPECT_DOUBLE_EQ(d, 2448714.375);
+  EXPECT_EQ(i, -7);
+  EXPECT_EQ(j, 12);
+  EXPECT_EQ(k, 31);
+  {
+    CheckedIo checked;
+    t.read(i);
+    EXPECT_EQ(IORESULT(), 106);
+    EXPECT_TRUE(t.seek_eof());
+    t.read(i);  // at the end: 0 and no error
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(IORESULT(), 0);
+  }
+  t.close();
+}
+
+TEST_F(DosFile, CheckedFailureWaitsAndBlocksFurtherIoUntilRead) {
+  CheckedIo checked;
+  Text t;
+  t.assign("MISSING.TXT");
+  t.reset();
+  t.assign("OTHER.TXT");
+  t.rewrite();  // skipped: an error is waiting
+  EXPECT_FALSE(drive->exists("OTHER.TXT"));
+  EXPECT_EQ(IORESULT(), 2);
+  EXPECT_EQ(IORESULT(), 0);
+  t.rewrite();
+  t.close();
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_TRUE(drive->exists("OTHER.TXT"));
+
+  File f;
+  f.reset(1);
+  EXPECT_EQ(IORESULT(), 102);
+  f.assign("OTHER.TXT");
+  f.close();
+  EXPECT_EQ(IORESULT(), 103);
+  t.assign("OTHER.TXT");
+  t.reset();
+  t.write('x');
+  EXPECT_EQ(IORESULT(), 105);
+  PStr<10> s;
+  t.close();
+  t.rewrite();
+  t.read(s);
+  EXPECT_EQ(IORESULT(), 104);
+  t.close();
+}
+
+TEST_F(DosFile, UncheckedTextFailureEndsTheProgram) {
+  Text t;
+  t.assign("MISSING.TXT");
+  try {
+    t.reset();
+    FAIL();
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 2);
+  }
+  error_address().reset();
+}
+
+TEST_F(DosFile, AppendWritesAfterTheEndAndOverAClosingCharacter26) {
+  drive->file("log.txt", "one\r\n\x1A");
+  Text t;
+  t.assign("LOG.TXT");
+  t.append();
+  t.writeln("two"_cp);
+  t.close();
+  EXPECT_EQ(drive->read("log.txt"), "one\r\ntwo\r\n");
+}
+
+struct Score {
+  uint8_t name[16];
+  int32_t score;
+  int16_t level;
+} __attribute__((packed));
+static_assert(sizeof(Score) == 22);
+
+TEST_F(DosFile, FixedRecordsSeekSizeAndTheEnd) {
+  File f;
+  f.assign("kubax.dat");
+  f.rewrite(sizeof(Score));
+  for (int i = 0; i < 16; ++i) {
+    Score s{};
+    s.name[0] = 1;
+    s.name[1] = uint8_t('A' + i);
+    s.score = i * 100;
+    s.level = int16_t(i);
+    f.seek(f.file_size());
+    f.write_record(s);
+  }
+  f.close();
+  EXPECT_EQ(std::filesystem::file_size(drive->host("kubax.dat")), 352u);
+
+  FileMode = 0;
+  f.reset(sizeof(Score));
+  FileMode = 2;
+  EXPECT_EQ(f.file_size(), 16);
+  f.seek(5);
+  Score s{};
+  f.read_record(s);
+  EXPECT_EQ(s.score, 500);
+  EXPECT_EQ(s.name[1], 'F');
+  EXPECT_EQ(f.file_pos(), 6);
+  f.seek(16);
+  EXPECT_TRUE(f.eof());
+  {
+    CheckedIo checked;
+    f.read_record(s);
+    EXPECT_EQ(IORESULT(), 100);
+    f.write_record(s);
+    EXPECT_EQ(IORESULT(), 5) << "opened for reading only";
+  }
+  f.close();
+
+  // Block reads report what they got; without a count a short read is 100.
+  f.reset(1);
+  char buf[400];
+  uint16_t got = 0;
+  f.block_read(buf, 400, &got);
+  EXPECT_EQ(got, 352);
+  {
+    CheckedIo checked;
+    f.seek(0);
+    f.block_read(buf, 400);
+    EXPECT_EQ(IORESULT(), 100);
+  }
+  f.close();
+}
+
+TEST_F(DosFile, RewritingReplacesTheFileWholeAtClose) {
+  drive->file("hdob.cnf", "old content");
+  ::chmod(drive->host("hdob.cnf").c_str(), 0750);
+  {
+    File f;
+    f.assign("HDOB.CNF");
+    f.rewrite(1);
+    f.block_write("new", 3);
+    EXPECT_EQ(drive->read("hdob.cnf"), "old content") << "nothing half-written is visible";
+    f.close();
+  }
+  EXPECT_EQ(drive->read("hdob.cnf"), "new");
+  EXPECT_EQ(std::filesystem::status(drive->host("hdob.cnf")).permissions(),
+            std::filesystem::perms(0750));
+  {
+    File f;
+    f.assign("HDOB.CNF");
+    f.rewrite(1);
+    f.block_write("lost", 4);
+  }  // never closed: the old file stays
+  EXPECT_EQ(drive->read("hdob.cnf"), "new");
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(drive->root())) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left behind";
+}
+
+TEST_F(DosFile, TheRunningExecutableCanBeRewrittenInPlace) {
+  std::filesystem::copy_file("/bin/sleep", drive->host("zen-trix.exe"));
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(drive->host("zen-trix.exe").c_str(), "zen-trix.exe", "5", nullptr);
+    ::_exit(127);
+  }
+  ::usleep(100000);
+  File f;
+  f.assign("ZEN-TRIX.EXE");
+  f.reset(1);
+  int32_t size = f.file_size();
+  f.seek(size - 4);
+  f.block_write("OPTS", 4);
+  f.close();
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  std::string bytes = drive->read("zen-trix.exe");
+  EXPECT_EQ(int32_t(bytes.size()), size);
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "OPTS");
+  EXPECT_NE(std::filesystem::status(drive->host("zen-trix.exe")).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::none);
+}
+
+// A window channel: its buffer is flushed at every write statement and when full.
+struct Channel : TextDevice {
+  std::vector<std::string> chunks;
+  void output(std::string_view s) override { chunks.emplace_back(s); }
+};
+
+TEST(TextDevice, FlushesAtEachWriteAndAFullBuffer) {
+  Channel ch;
+  Text t;
+  t.assign_device(&ch, 222);
+  t.write("ab"_cp, 12, 'c');
+  t.writeln(std::string(300, 'x'));
+  ASSERT_EQ(ch.chunks.size(), 3u);
+  EXPECT_EQ(ch.chunks[0], "ab12c");
+  EXPECT_EQ(ch.chunks[1].size(), 222u);
+  EXPECT_EQ(ch.chunks[2], std::string(78, 'x') + "\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "platform/dosfile.h"
+#include "platform/dosfs.h"
+#include "platform/headless.h"
+#include "platform/ioresult.h"
+#include "platform/runtime.h"
+#include "tempdrive.h"
+
+using namespace plat;
+using namespace plat::literals;
+using testutil::TempDrive;
+
+namespace {
+
+struct Seen {
+  std::string name;
+  uint8_t attr;
+  bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Seen& s) {
+  return o << s.name << "/" << std::hex << int(s.attr);
+}
+
+std::vector<Seen> find_all(std::string_view pattern, uint8_t attr) {
+  std::vector<Seen> out;
+  SearchRec s;
+  FINDFIRST(pattern, attr, s);
+  while (DOSERROR == 0) {
+    out.push_back({s.Name.str(), s.Attr});
+    FINDNEXT(s);
+  }
+  EXPECT_EQ(DOSERROR, 18);
+  return out;
+}
+
+std::string text_of(std::string_view dos_name) {
+  Text t;
+  t.assign(dos_name);
+  t.reset();
+  PStr<255> line;
+  t.readln(line);
+  t.close();
+  return line.str();
+}
+
+class DosFs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_headless();
+    drive = std::make_unique<TempDrive>();
+  }
+  void TearDown() override { drive.reset(); }
+  void tree() {
+    drive->file("README.TXT", "upper\r\n");
+    drive->file("ReadMe.txt", "mixed\r\n");
+    drive->file("Long File Name.text", "long\r\n");
+    drive->file("longfile.name.txt", "second long\r\n");
+    drive->file(".profile", "dot\r\n");
+    drive->file("b\xC3\xA4r.txt", "umlaut\r\n");           // bär.txt
+    drive->file("\xE6\x97\xA5\xE6\x9C\xAC.txt", "cjk\r\n");  // not in code page 437
+    drive->file("ro.dat", "ro");
+    ::chmod(drive->host("ro.dat").c_str(), 0444);
+    drive->file("Games/save/game1.sav", "s");
+    drive->dir(".cache");
+    drive->file("noext", "n");
+  }
+  std::unique_ptr<TempDrive> drive;
+};
+
+TEST_F(DosFs, HostNamesShowAsUpperCase83NamesOrStableAliases) {
+  tree();
+  std::vector<Seen> want = {
+      {"CACHE~1", DIRECTORY | HIDDEN}, {"B\x8eR.TXT", ARCHIVE},    {"GAMES", DIRECTORY},
+      {"LONGFI~1.TEX", ARCHIVE},        {"LONGFI~1.TXT", ARCHIVE},  {"NOEXT", ARCHIVE},
+      {"PROFIL~1", ARCHIVE | HIDDEN},   {"README.TXT", ARCHIVE},    {"README~1.TXT", ARCHIVE},
+      {"RO.DAT", ARCHIVE | READONLY},   {"__~1.TXT", ARCHIVE},
+  };
+  std::sort(want.begin(), want.end(), [](const Seen& a, const Seen& b) { return a.name < b.name; });
+  EXPECT_EQ(find_all("*.*", ANYFILE), want);
+
+  // Each name leads back to its own host file, whatever case it is typed in.
+  EXPECT_EQ(text_of("readme.txt"), "upper");
+  EXPECT_EQ(text_of("README~1.TXT"), "mixed");
+  EXPECT_EQ(text_of("c:\\longfi~1.tex"), "long");
+  EXPECT_EQ(text_of("LONGFI~1.TXT"), "second long");
+  EXPECT_EQ(text_of("profil~1"), "dot");
+  EXPECT_EQ(text_of("b\x84r.txt"), "umlaut");  // typed with a lower-case ä
+  EXPECT_EQ(text_of("__~1.TXT"), "cjk");
+
+  // The aliases stay the same from search to search.
+  EXPECT_EQ(find_all("*.*", ANYFILE), want);
+}
+
+TEST_F(DosFs, AttributeMaskSelectsHiddenAndDirectoriesOnlyWhenAsked) {
+  tree();
+  std::vector<std::string> plain, dirs;
+  for (auto& s : find_all("*.*", 0)) plain.push_back(s.name);
+  EXPECT_EQ(plain, (std::vector<std::string>{"B\x8eR.TXT", "LONGFI~1.TEX", "LONGFI~1.TXT", "NOEXT", "README.TXT",
+                                             "README~1.TXT", "RO.DAT", "__~1.TXT"}));
+  for (auto& s : find_all("*.*", DIRECTORY))
+    if (s.attr & DIRECTORY) dirs.push_back(s.name);
+  EXPECT_EQ(dirs, std::vector<std::string>{"GAMES"});
+  EXPECT_TRUE(find_all("*.*", VOLUMEID).empty());
+
+  // A subdirectory has "." and ".." first.
+  auto sub = find_all("GAMES\\*.*", ANYFILE);
+  ASSERT_EQ(sub.size(), 3u);
+  EXPECT_EQ(sub[0], (Seen{".", DIRECTORY}));
+  EXPECT_EQ(sub[1], (Seen{"..", DIRECTORY}));
+  EXPECT_EQ(sub[2], (Seen{"SAVE", DIRECTORY}));
+}
+
+TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "README.TXT", true},  {"*.*", "NOEXT", true},        {"*.*", ".", true},
+      {"*.*", "..", true},          {"*", "NOEXT", true},          {"*", "README.TXT", false},
+      {"*.TXT", "README.TXT", true}, {"*.txt", "README.TXT", true}, {"*.TXT", "README.TX", false},
+      {"R*.T*", "README.TXT", true}, {"?EADME.TXT", "README.TXT", true}, {"??.*", "RO.DAT", true},
+      {"??.*", "README.TXT", false}, {"A*B.TXT", "AXXXX.TXT", true}, {"*.", "NOEXT", true},
+      {"*.", "A.B", false},         {"README.TXT", "README.TXT", true}, {"READMEXYZ.TXT", "README.TXT", false},
+      {"*.?", "A.B", true},         {"*.?", "A.BC", false},        {"GAME?.SAV", "GAME1.SAV", true},
+      {"GAME?.SAV", "GAME.SAV", true}, {"*.*", "B\x8eR.TXT", true}, {"b\x84r.*", "B\x8eR.TXT", true},
+  };
+  for (auto& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST_F(DosFs, LargeDirectoriesAreListedWhole) {
+  for (int i = 0; i < 600; ++i) drive->file("many/file" + std::to_string(i) + ".dat", "");
+  for (int i = 0; i < 30; ++i) drive->file("many/a long name " + std::to_string(i) + ".dat", "");
+  auto all = find_all("MANY\\*.*", ANYFILE);
+  EXPECT_EQ(all.size(), 632u);  // with "." and ".."
+  std::set<std::string> names;
+  for (auto& s : all) names.insert(s.name);
+  EXPECT_EQ(names.size(), all.size()) << "every entry has a name of its own";
+  EXPECT_TRUE(names.count("FILE599.DAT"));
+  EXPECT_TRUE(names.count("ALONGN~9.DAT"));
+  EXPECT_TRUE(names.count("ALONG~10.DAT"));
+  EXPECT_EQ(text_of("MANY\\ALONG~10.DAT"), "");
+}
+
+TEST_F(DosFs, ErrorNumbers) {
+  tree();
+  CheckedIo checked;
+  auto reset_error = [](std::string_view name, uint8_t mode) {
+    File f;
+    f.assign(name);
+    uint8_t saved = FileMode;
+    FileMode = mode;
+    f.reset(1);
+    FileMode = saved;
+    int e = IORESULT();
+    if (e == 0) f.close();
+    return e;
+  };
+  auto rewrite_error = [](std::string_view name) {
+    File f;
+    f.assign(name);
+    f.rewrite(1);
+    int e = IORESULT();
+    if (e == 0) f.close();
+    return e;
+  };
+  EXPECT_EQ(reset_error("MISSING.TXT", 0), 2);
+  EXPECT_EQ(reset_error("NODIR\\README.TXT", 0), 3);
+  EXPECT_EQ(reset_error("README.TXT\\X", 0), 3);
+  EXPECT_EQ(reset_error("GAMES", 0), 5);
+  EXPECT_EQ(reset_error("RO.DAT", 2), 5);
+  EXPECT_EQ(reset_error("RO.DAT", 0), 0);
+  EXPECT_EQ(reset_error("Q:\\README.TXT", 0), 3);
+  EXPECT_EQ(rewrite_error("RO.DAT"), 5);
+  EXPECT_EQ(rewrite_error("NODIR\\NEW.TXT"), 3);
+  // A name that is no 8.3 name is refused, never cut into another name.
+  EXPECT_EQ(rewrite_error("TOOLONGNAME.TXT"), 3);
+  EXPECT_FALSE(drive->exists("TOOLONGNAME.TXT"));
+  EXPECT_FALSE(drive->exists("TOOLONGN.TXT"));
+  EXPECT_EQ(reset_error("README.TXTX", 0), 2);
+
+  CHDIR("NOWHERE");
+  EXPECT_EQ(IORESULT(), 3);
+  CHDIR("Q:\\");
+  EXPECT_EQ(IORESULT(), 15);
+  CHDIR("README.TXT");
+  EXPECT_EQ(IORESULT(), 3);
+  MKDIR("GAMES");
+  EXPECT_EQ(IORESULT(), 5);
+  CHDIR("GAMES");
+  RMDIR("\\GAMES");
+  EXPECT_EQ(IORESULT(), 16);
+  RMDIR("\\GAMES\\NOTHERE");
+  EXPECT_EQ(IORESULT(), 3);
+  CHDIR("\\");
+
+  SearchRec s;
+  FINDFIRST("NODIR\\*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+  FINDFIRST("*.XYZ", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 18);
+
+  EXPECT_EQ(delete_file("RO.DAT"), 5);
+  EXPECT_EQ(delete_file("MISSING.TXT"), 2);
+  EXPECT_EQ(delete_file("GAMES"), 5);
+  EXPECT_EQ(set_attributes("RO.DAT", ARCHIVE), 0);
+  EXPECT_EQ(delete_file("RO.DAT"), 0);
+  EXPECT_FALSE(drive->exists("ro.dat"));
+}
+
+TEST_F(DosFs, UncheckedFailureEndsTheProgramWithItsNumber) {
+  try {
+    CHDIR("NOWHERE");
+    FAIL() << "no end";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+  error_address().reset();
+}
+
+TEST_F(DosFs, DirectoriesPerDriveAndPathSyntax) {
+  tree();
+  auto second = std::filesystem::path(drive->root()) / "second";
+  std::filesystem::create_directories(second / "Data");
+  ASSERT_TRUE(mount_drive('d', second.string()));
+  PStr<255> d;
+  CHDIR("games\\save");
+  GETDIR(0, d);
+  EXPECT_EQ(d, "C:\\GAMES\\SAVE");
+  CHDIR("..");
+  GETDIR(3, d);
+  EXPECT_EQ(d, "C:\\GAMES");
+  CHDIR("D:DATA");  // drive-relative: D's current directory, and D becomes current
+  EXPECT_EQ(current_drive(), 4);
+  GETDIR(0, d);
+  EXPECT_EQ(d, "D:\\DATA");
+  GETDIR(3, d);
+  EXPECT_EQ(d, "C:\\GAMES") << "C: keeps its own directory";
+  CHDIR("C:");
+  EXPECT_EQ(current_drive(), 3);
+  CheckedIo checked;
+  CHDIR("D:..\\..");
+  EXPECT_EQ(IORESULT(), 3) << "no reaching above D:'s root";
+}
+
+TEST_F(DosFs, NoPathReachesOutsideTheDrives) {
+  auto outside = std::filesystem::path(drive->root()).parent_path() / ("zentrix-outside-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "secret.txt") << "x";
+  drive->dir("inner");
+  ASSERT_TRUE(mount_drive('E', drive->host("inner")));
+  std::filesystem::create_symlink(outside, drive->host("inner/link"));
+  CheckedIo checked;
+  CHDIR("E:\\..");
+  EXPECT_EQ(IORESULT(), 3);
+  CHDIR("E:\\LINK");
+  EXPECT_EQ(IORESULT(), 5);
+  Text t;
+  t.assign("E:\\LINK\\SECRET.TXT");
+  t.reset();
+  EXPECT_NE(IORESULT(), 0);
+  std::filesystem::remove_all(outside);
+}
+
+TEST(DosPaths, FexpandFsplit) {
+  install_headless();
+  TempDrive drive;
+  drive.dir("Games/Save");
+  CHDIR("GAMES");
+  struct Case {
+    const char* in;
+    const char* out;
+  } expand[] = {
+      {"", "C:\\GAMES\\"},          {"*.*", "C:\\GAMES\\*.*"},      {"brief.txt", "C:\\GAMES\\BRIEF.TXT"},
+      {"..", "C:\\"},               {"..\\..\\x", "C:\\X"},          {"\\a\\.\\b\\..\\c", "C:\\A\\C"},
+      {"c:", "C:\\GAMES\\"},        {"d:x", "D:\\X"},                {"save\\", "C:\\GAMES\\SAVE\\"},
+      {"/a/b", "C:\\A\\B"},         {".", "C:\\GAMES"},
+  };
+  for (auto& c : expand) EXPECT_EQ(FEXPAND(c.in), c.out) << c.in;
+
+  struct Split {
+    const char* in;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  } split[] = {
+      {"C:\\GAMES\\ZEN-TRIX.EXE", "C:\\GAMES\\", "ZEN-TRIX", ".EXE"},
+      {"*.*", "", "*", ".*"},
+      {"C:FILE", "C:", "FILE", ""},
+      {"\\A.B\\C", "\\A.B\\", "C", ""},
+      {"LONGERNAME.TEXT", "", "LONGERNA", ".TEX"},
+      {"..\\", "..\\", "", ""},
+  };
+  for (auto& c : split) {
+    PStr<67> d;
+    PStr<8> n;
+    PStr<4> e;
+    FSPLIT(c.in, d, n, e);
+    EXPECT_EQ(d, c.dir) << c.in;
+    EXPECT_EQ(n, c.name) << c.in;
+    EXPECT_EQ(e, c.ext) << c.in;
+  }
+}
+
+TEST(DosPaths, FsearchLooksInTheCurrentDirectoryThenAlongTheList) {
+  install_headless();
+  TempDrive drive;
+  drive.file("here.txt");
+  drive.file("Bin/tool.exe");
+  drive.file("Other/tool.exe");
+  EXPECT_EQ(FSEARCH("HERE.TXT", ""), "HERE.TXT");
+  EXPECT_EQ(FSEARCH("TOOL.EXE", "C:\\NONE;C:\\BIN;C:\\OTHER"), "C:\\BIN\\TOOL.EXE");
+  EXPECT_EQ(FSEARCH("TOOL.EXE", "C:\\OTHER\\"), "C:\\OTHER\\TOOL.EXE");
+  EXPECT_EQ(FSEARCH("BIN", ""), "") << "directories are not found";
+  EXPECT_EQ(FSEARCH("NONE.EXE", "C:\\BIN"), "");
+}
+
+TEST(DosTime, PackAndUnpack) {
+  struct Case {
+    int32_t packed;
+    DateTime dt;
+  } cases[] = {
+      {0x00210000, {1980, 1, 1, 0, 0, 0}},
+      {int32_t(0x1E654A6Bu), {1995, 3, 5, 9, 19, 22}},
+      {int32_t(0xFF9FBF7Du), {2107, 12, 31, 23, 59, 58}},
+  };
+  for (auto& c : cases) {
+    DateTime dt;
+    UNPACKTIME(c.packed, dt);
+    EXPECT_EQ(std::tie(dt.Year, dt.Month, dt.Day, dt.Hour, dt.Min, dt.Sec),
+              std::tie(c.dt.Year, c.dt.Month, c.dt.Day, c.dt.Hour, c.dt.Min, c.dt.Sec));
+    int32_t p;
+    PACKTIME(c.dt, p);
+    EXPECT_EQ(p, c.packed);
+  }
+  // Zero, as an empty entry has it.
+  DateTime dt;
+  UNPACKTIME(0, dt);
+  EXPECT_EQ(std::tie(dt.Year, dt.Month, dt.Day), std::make_tuple(uint16_t(1980), uint16_t(0), uint16_t(0)));
+}
+
+TEST_F(DosFs, SearchRecordsCarrySizeAndLocalDateOfTheHostFile) {
+  drive->file("old.txt", "12345");
+  drive->file("new.txt", "1234567");
+  auto set_time = [&](const char* name, int y, int mo, int d, int h, int mi, int s) {
+    struct tm tm {};
+    tm.tm_year = y - 1900; tm.tm_mon = mo - 1; tm.tm_mday = d; tm.tm_hour = h; tm.tm_min = mi; tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    struct utimbuf ut {std::mktime(&tm), std::mktime(&tm)};
+    ::utime(drive->host(name).c_str(), &ut);
+  };
+  set_time("old.txt", 1975, 6, 1, 12, 0, 0);
+  set_time("new.txt", 1991, 3, 5, 9, 5, 1);
+  SearchRec s;
+  FINDFIRST("NEW.TXT", 0, s);
+  ASSERT_EQ(DOSERROR, 0);
+  DateTime dt;
+  UNPACKTIME(s.Time, dt);
+  EXPECT_EQ(s.Size, 7);
+  EXPECT_EQ(std::tie(dt.Year, dt.Month, dt.Day, dt.Hour, dt.Min, dt.Sec),
+            std::make_tuple(uint16_t(1991), uint16_t(3), uint16_t(5), uint16_t(9), uint16_t(5), uint16_t(0)));
+  FINDFIRST("OLD.TXT", 0, s);
+  UNPACKTIME(s.Time, dt);
+  EXPECT_EQ(std::tie(dt.Year, dt.Month, dt.Day), std::make_tuple(uint16_t(1980), uint16_t(1), uint16_t(1)));
+}
+
+TEST_F(DosFs, DiskSpaceAndAttributes) {
+  EXPECT_GT(DISKSIZE(0), 0);
+  EXPECT_GE(DISKSIZE(3), DISKFREE(3));
+  EXPECT_EQ(DISKSIZE(26), -1);
+  EXPECT_EQ(DISKFREE(1), -1);
+  drive->file("a.txt", "x");
+  uint8_t a = 0;
+  EXPECT_EQ(get_attributes("A.TXT", a), 0);
+  EXPECT_EQ(a, ARCHIVE);
+  EXPECT_EQ(set_attributes("A.TXT", READONLY | ARCHIVE), 0);
+  EXPECT_EQ(get_attributes("A.TXT", a), 0);
+  EXPECT_EQ(a, READONLY | ARCHIVE);
+  EXPECT_EQ(set_attributes("A.TXT", DIRECTORY), 5);
+  EXPECT_EQ(get_attributes("B.TXT", a), 2);
+  EXPECT_EQ(get_attributes("X\\B.TXT", a), 3);
+}
+
+TEST_F(DosFs, HostPathsSeenThroughTheDrives) {
+  drive->dir("Work/Long Folder");
+  EXPECT_EQ(dos_path_of_host(drive->host("Work/Long Folder")), "C:\\WORK\\LONGFO~1");
+  EXPECT_EQ(dos_path_of_host(drive->root()), "C:\\");
+  EXPECT_EQ(dos_path_of_host("/"), "");
+  ASSERT_TRUE(mount_drives("D=" + drive->host("Work"), drive->host("Work/Long Folder"), false));
+  EXPECT_EQ(current_drive(), 4);
+  PStr<255> d;
+  GETDIR(0, d);
+  EXPECT_EQ(d, "D:\\LONGFO~1");
+  EXPECT_FALSE(mount_drives("D=/no/such/folder", "/", false));
+}
+
+}  // namespace
