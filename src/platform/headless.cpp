@@ -4,12 +4,15 @@
 
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "platform/renderer.h"
 
 namespace plat {
 
 bool HeadlessBackend::read(std::string& into, int timeout_ms) {
+  if (timeout_ms > 0) ++waits_;
   if (script_.empty()) {
-    now_us_ += 1000;  // an empty poll still lets virtual time pass
+    // An empty poll still lets virtual time pass; a wait lasts its timeout.
+    now_us_ += timeout_ms > 0 ? uint64_t(timeout_ms) * 1000 : 1000;
     if (++starved_ > starvation_limit_)
       throw ScriptExhausted("scripted input ran out while the program waits for input");
     return false;
@@ -44,6 +47,7 @@ HeadlessBackend& install_headless(bool monochrome) {
   auto b = std::make_unique<HeadlessBackend>();
   HeadlessBackend& ref = *b;
   set_backend(std::move(b));
+  set_terminal_caps(TerminalCaps{});
   reset_memory(monochrome);
   crt::reset_console();
   return ref;

@@ -35,14 +35,19 @@ class HeadlessBackend : public Backend {
   void set_starvation_limit(long polls) { starvation_limit_ = polls; }
 
   std::string& output() { return output_; }
+  // Reads that were allowed to wait for input (timeout > 0).
+  long waits() const { return waits_; }
   long writes() const { return writes_; }
-  void set_size(int cols, int rows) { cols_ = cols; rows_ = rows; }
+  void set_size(int cols, int rows) { cols_ = cols; rows_ = rows; lost_ = true; }
+  bool screen_lost() override { bool l = lost_; lost_ = false; return l; }
   void set_local_time(const LocalTime& t) { time_ = t; time_set_at_us_ = now_us_; }
 
  private:
   std::deque<Chunk> script_;
   std::string output_;
   long writes_ = 0;
+  long waits_ = 0;
+  bool lost_ = false;
   uint64_t now_us_ = 1'000'000;
   int cols_ = 80, rows_ = 25;
   long starved_ = 0, starvation_limit_ = 200000;

@@ -33,6 +33,8 @@ struct State {
   int notice_cols = 0, notice_rows = 0;  // size the too-small notice was drawn for
   int cursor_visible = -1;    // -1 unknown
   int cursor_block = -1;
+  int row = -1, col = -1;     // where the terminal's cursor is, -1 unknown
+  uint32_t pen = kUnknown;    // the terminal's current colours
   State() { shown.fill(kUnknown); }
 };
 
@@ -294,6 +296,8 @@ TerminalCaps caps_from_environment(bool has_rep) {
 void invalidate_screen() {
   State& s = st();
   s.full = true;
+  s.row = s.col = -1;
+  s.pen = kUnknown;
   s.notice_cols = s.notice_rows = 0;
 }
 
@@ -305,6 +309,7 @@ bool present() {
   if (!video_text_mode(peekb(bda::kVideoMode))) return false;
 
   Out o(s.caps);
+  o.row = s.row, o.col = s.col, o.pen = s.pen;
   int tc = b.columns(), tr = b.rows();
   if (tc < kCols || tr < kRows) {
     if (tc == s.notice_cols && tr == s.notice_rows) return false;
@@ -313,6 +318,8 @@ bool present() {
     s.shown.fill(kUnknown);
     s.full = true;
     s.cursor_visible = s.cursor_block = -1;
+    s.row = s.col = -1;
+    s.pen = kUnknown;
     s.notice_cols = tc, s.notice_rows = tr;
     return true;
   }
@@ -390,6 +397,7 @@ bool present() {
     s.cursor_visible = 0;
   }
 
+  s.row = o.row, s.col = o.col, s.pen = o.pen;
   if (o.s.empty()) return false;
   b.write(o.s);
   return true;

@@ -25,6 +25,7 @@ extern "C" char* tigetstr(const char* cap);
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/memory.h"
+#include "platform/mousedrv.h"
 #include "platform/renderer.h"
 #include "platform/runtime.h"
 
@@ -269,6 +270,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   reset_memory(setting("ZENTRIX_MONO") == "1");
   crt::reset_console();
   set_terminal_caps(caps_from_environment(terminfo_has_rep(term)));
+  if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());
   build_sequences();
   install_signals();
   std::atexit(at_exit_restore);

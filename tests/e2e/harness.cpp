@@ -26,14 +26,16 @@ long long now_ms() {
 
 int cb_settermprop(VTermProp prop, VTermValue* val, void* user) {
   if (prop == VTERM_PROP_ALTSCREEN || prop == VTERM_PROP_CURSORVISIBLE)
-    static_cast<Terminal*>(user)->on_prop(prop, val->boolean);
+    static_cast<Screen*>(user)->on_prop(prop, val->boolean);
+  else if (prop == VTERM_PROP_CURSORSHAPE)
+    static_cast<Screen*>(user)->on_prop(prop, val->number);
   return 1;
 }
 int cb_movecursor(VTermPos pos, VTermPos, int visible, void* user) {
-  static_cast<Terminal*>(user)->on_cursor(pos.row, pos.col, visible);
+  static_cast<Screen*>(user)->on_cursor(pos.row, pos.col, visible);
   return 1;
 }
-void cb_output(const char* s, size_t len, void* user) { static_cast<Terminal*>(user)->on_output(s, len); }
+void cb_output(const char* s, size_t len, void* user) { static_cast<Screen*>(user)->on_output(s, len); }
 
 const VTermScreenCallbacks kCallbacks = {
     nullptr, nullptr, cb_movecursor, cb_settermprop, nullptr, nullptr, nullptr, nullptr,
@@ -61,7 +63,7 @@ void apply_env(const std::map<std::string, std::string>& env) {
 
 std::string prog(const std::string& name) { return std::string(ZENTRIX_E2E_PROGS) + "/" + name; }
 
-Terminal::Terminal(int cols, int rows) : cols_(cols), rows_(rows) {
+Screen::Screen(int cols, int rows) : cols_(cols), rows_(rows) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, cb_output, this);
@@ -71,13 +73,21 @@ Terminal::Terminal(int cols, int rows) : cols_(cols), rows_(rows) {
   vterm_screen_reset(screen_, 1);
 }
 
+Screen::~Screen() { vterm_free(vt_); }
+
+void Screen::feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void Screen::resize(int cols, int rows) {
+  cols_ = cols, rows_ = rows;
+  vterm_set_size(vt_, rows, cols);
+}
+
 Terminal::~Terminal() {
   if (pid_ > 0 && !exited_) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
-  vterm_free(vt_);
 }
 
 void Terminal::start(const std::string& path, const std::vector<std::string>& args,
@@ -109,10 +119,6 @@ void Terminal::send(std::string_view bytes) {
   }
 }
 
-void Terminal::feed(const char* s, size_t n) {
-  output_.append(s, n);
-  vterm_input_write(vt_, s, n);
-}
 
 bool Terminal::pump(int ms, const std::function<bool()>& pred) {
   long long end = now_ms() + ms;
@@ -125,7 +131,10 @@ bool Terminal::pump(int ms, const std::function<bool()>& pred) {
     if (r > 0 && (p.revents & POLLIN)) {
       char buf[8192];
       ssize_t n = read(master_, buf, sizeof buf);
-      if (n > 0) feed(buf, size_t(n));
+      if (n > 0) {
+        output_.append(buf, size_t(n));
+        feed(std::string_view(buf, size_t(n)));
+      }
     } else if (r > 0 && (p.revents & (POLLHUP | POLLERR))) {
       if (!exited_) {
         // The program is gone; only its last bytes may be left.
@@ -161,8 +170,7 @@ int Terminal::wait_exit(int ms) {
 void Terminal::signal(int sig) { kill(pid_, sig); }
 
 void Terminal::resize(int cols, int rows) {
-  cols_ = cols, rows_ = rows;
-  vterm_set_size(vt_, rows, cols);
+  Screen::resize(cols, rows);
   winsize ws{};
   ws.ws_col = uint16_t(cols);
   ws.ws_row = uint16_t(rows);
@@ -175,11 +183,12 @@ termios Terminal::tty_modes() const {
   return t;
 }
 
-void Terminal::on_prop(int prop, bool value) {
+void Screen::on_prop(int prop, int value) {
   if (prop == VTERM_PROP_ALTSCREEN) alt_screen_ = value;
   if (prop == VTERM_PROP_CURSORVISIBLE) cursor_.visible = value;
+  if (prop == VTERM_PROP_CURSORSHAPE) cursor_shape_ = value;
 }
-void Terminal::on_cursor(int row, int col, bool visible) {
+void Screen::on_cursor(int row, int col, bool visible) {
   cursor_.row = row + 1;
   cursor_.col = col + 1;
   cursor_.visible = visible;
@@ -189,7 +198,7 @@ void Terminal::on_output(const char* s, size_t n) {
   if (master_ >= 0) (void)!write(master_, s, n);
 }
 
-Cell Terminal::cell(int col, int row) const {
+Cell Screen::cell(int col, int row) const {
   VTermScreenCell c{};
   Cell out;
   if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c)) return out;
@@ -208,7 +217,7 @@ Cell Terminal::cell(int col, int row) const {
   return out;
 }
 
-std::string Terminal::row_text(int row) const {
+std::string Screen::row_text(int row) const {
   std::string s;
   for (int c = 1; c <= cols_; ++c) {
     char32_t u = cell(c, row).ch;
@@ -225,7 +234,7 @@ std::string Terminal::row_text(int row) const {
   return s;
 }
 
-std::string Terminal::screen_text() const {
+std::string Screen::screen_text() const {
   std::string s;
   for (int r = 1; r <= rows_; ++r) {
     if (r > 1) s += '\n';

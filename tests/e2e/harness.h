@@ -30,12 +30,46 @@ struct Cursor {
   bool visible;
 };
 
-class Terminal {
+// A terminal emulator fed with bytes: what a terminal would show.
+class Screen {
  public:
-  explicit Terminal(int cols = 80, int rows = 25);
-  ~Terminal();
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
+  explicit Screen(int cols = 80, int rows = 25);
+  virtual ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void feed(std::string_view bytes);
+  void resize(int cols, int rows);
+  Cell cell(int col, int row) const;     // 1-based
+  std::string row_text(int row) const;   // UTF-8, trailing blanks cut
+  std::string screen_text() const;       // all rows joined by '\n'
+  Cursor cursor() const { return cursor_; }
+  int cursor_shape() const { return cursor_shape_; }  // 1 block, 2 underline, 3 bar
+  bool alt_screen() const { return alt_screen_; }
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+
+  // For the callbacks of libvterm.
+  void on_prop(int prop, int value);
+  void on_cursor(int row, int col, bool visible);
+  virtual void on_output(const char*, size_t) {}
+
+ protected:
+  int cols_, rows_;
+
+ private:
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  Cursor cursor_{1, 1, true};
+  int cursor_shape_ = 1;
+  bool alt_screen_ = false;
+};
+
+// A program in a pseudo-terminal, with a Screen behind it.
+class Terminal : public Screen {
+ public:
+  explicit Terminal(int cols = 80, int rows = 25) : Screen(cols, rows) {}
+  ~Terminal() override;
 
   // Starts path in the terminal; env entries override (an empty value unsets).
   // TERM is xterm-256color unless env says otherwise.
@@ -50,37 +84,21 @@ class Terminal {
   // Waits for the end; exit code, or 128 + signal; -1 on timeout.
   int wait_exit(int ms = 5000);
   void signal(int sig);
+  // Resizes the pseudo-terminal (the program gets SIGWINCH).
   void resize(int cols, int rows);
 
-  Cell cell(int col, int row) const;     // 1-based
-  std::string row_text(int row) const;   // UTF-8, trailing blanks cut
-  std::string screen_text() const;       // all rows joined by '\n'
-  Cursor cursor() const { return cursor_; }
-  bool alt_screen() const { return alt_screen_; }
   const std::string& output() const { return output_; }  // every byte the program wrote
   termios tty_modes() const;            // the terminal's line settings now
   termios initial_modes() const { return initial_; }
   pid_t pid() const { return pid_; }
-  int cols() const { return cols_; }
-  int rows() const { return rows_; }
 
-  // For the callbacks of libvterm.
-  void on_prop(int prop, bool value);
-  void on_cursor(int row, int col, bool visible);
-  void on_output(const char* s, size_t n);
+  void on_output(const char* s, size_t n) override;
 
  private:
-  void feed(const char* s, size_t n);
-
-  int cols_, rows_;
   int master_ = -1;
   pid_t pid_ = -1;
   int status_ = -1;
   bool exited_ = false;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  Cursor cursor_{1, 1, true};
-  bool alt_screen_ = false;
   std::string output_;
   termios initial_{};
 };
