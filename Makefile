@@ -1,6 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD    ?= build
 SANBUILD ?= $(BUILD)/san
+FUZZBUILD ?= $(BUILD)/fuzz
 CMAKE_FLAGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -41,6 +42,10 @@ test: install-dir
 	cmake --build $(SANBUILD) -j $(JOBS) --target unit_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DZENTRIX_FUZZ=ON -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz
+	cd $(FUZZBUILD) && ctest --output-on-failure -L fuzz
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
