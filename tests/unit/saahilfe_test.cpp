@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 
 #include "hilfe_dateien.h"
 
@@ -184,6 +186,47 @@ TEST_F(Hilfe, DamagedIndexGivesItsMessage) {
   schreiben("RIRED.IDX", n1 + "A\r\nB\r\n");
   I_DLGHILFESUCHEN();
   EXPECT_EQ(I_DLGINDEXKONVERTIEREN(), HLP_OK) << "names are compared without case";
+}
+
+// The program's own help, as the build compiled it from help/.
+TEST_F(Hilfe, EveryTopicTheProgramAsksForIsInTheHelpAndItsIndex) {
+  for (const char* n : {"rired.hlp", "rired.idx"})
+    std::filesystem::copy_file(std::filesystem::path(ZENTRIX_BINARY_DIR) / "rired" / n, n);
+  // The menu layer names a topic "m." + title hotkey [+ "." + item hotkey];
+  // titles and items that share a letter share a topic.
+  const char* const menues[] = {
+      "m.F", "m.F.N", "m.F.L", "m.F.S", "m.F.E", "m.F.F", "m.F.A", "m.F.D", "m.F.Q",  // bar 0
+      "m.T", "m.T.T", "m.T.F", "m.T.D", "m.T.P", "m.T.M", "m.T.S",
+      "m.O", "m.O.M", "m.O.W", "m.O.F", "m.O.K", "m.R", "m.R.W", "m.H", "m.H.T", "m.H.I",
+      "m.A", "m.A.H",                                                         // bars 1-3
+      "m.H.D", "m.H.P", "m.H.C", "m.H.R", "m.H.B", "m.H.S",                   // bar 1
+      "m.S", "m.S.V", "m.S.E", "m.S.H", "m.S.P",
+      "m.P", "m.P.L", "m.P.E", "m.B", "m.B.S", "m.B.N", "m.B.E", "m.B.P", "m.B.A",  // bar 2
+      "m.E", "m.E.A", "m.E.E", "m.A.A", "m.A.D", "m.A.T", "m.S.S",            // bar 3
+  };
+  const char* const andere[] = {"LADEN", "SPEICHERN", "FARBPALETTE", "MAUSTEMPO", "WARNTON",
+                                "DOSSHELL", "DLGINDEX", "kurztasten", "H.NOTFOUND"};
+  ASSERT_EQ(laden(), HLP_OK);
+  ASSERT_EQ(I_DLGINDEXKONVERTIEREN(), HLP_OK);
+  std::set<std::string> im_index;
+  for (uint16_t i = 0; i < I_DLGINDEXANZAHL(); ++i) {
+    std::string name(I_DLGINDEXZEILE(uint16_t(2 * i)));
+    EXPECT_FALSE(I_DLGINDEXZEILE(uint16_t(2 * i + 1)).empty()) << name;
+    im_index.insert(name);
+  }
+  auto pruefen = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    std::string gross = name;
+    for (char& c : gross) c = char(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(zeigen(gross));
+    const HLPANZEIGE& a = I_DLGHILFEANZEIGE();
+    EXPECT_GT(a.WZEILEN, 1) << "the topic has text";
+    EXPECT_FALSE(a.ASTRTITEL[1].empty()) << "the first page has a title";
+    EXPECT_TRUE(im_index.count(name)) << "the index lists it";
+  };
+  for (const char* n : menues) pruefen(n);
+  for (const char* n : andere) pruefen(n);
+  EXPECT_EQ(im_index.size(), std::size(menues) + std::size(andere)) << "no topic the program cannot ask for";
 }
 
 }  // namespace
