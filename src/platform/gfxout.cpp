@@ -50,15 +50,13 @@ Rendition probe() {
   // The Linux console and unknown terminals might print the query.
   if (term.empty() || term == "dumb" || term == "linux") return Rendition::text;
   constexpr int kTimeoutMs = 300;
-  std::string reply = terminal_query("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c", "\\c", kTimeoutMs);
-  bool kitty = false;
-  if (!reply.empty() && reply.back() == '\\') {
-    kitty = reply.rfind("\x1b_Gi=31;OK", 0) == 0;
-    reply = terminal_query("", "c", kTimeoutMs);
-  }
-  if (kitty) return Rendition::kitty;
-  if (reply.rfind("\x1b[?", 0) == 0 && reply.back() == 'c') {
-    std::string_view params(reply);
+  std::vector<std::string> replies =
+      terminal_replies("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c", "\\c", "c", kTimeoutMs);
+  for (const std::string& reply : replies)
+    if (reply.rfind("\x1b_Gi=31;OK", 0) == 0) return Rendition::kitty;
+  const std::string& da = replies.empty() ? std::string() : replies.back();
+  if (da.rfind("\x1b[?", 0) == 0 && da.back() == 'c') {
+    std::string_view params(da);
     params = params.substr(3, params.size() - 4);
     for (size_t i = 0; i <= params.size();) {
       size_t j = std::min(params.find(';', i), params.size());
@@ -162,7 +160,7 @@ Rendition gfx_rendition() {
   return *chosen();
 }
 
-void gfx_set_rendition(Rendition r) { chosen() = r; }
+void gfx_set_rendition(std::optional<Rendition> r) { chosen() = r; }
 
 void gfx_begin() {
   Output& o = out();

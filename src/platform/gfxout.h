@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ extern const std::array<uint32_t, 16> kGfxPalette;
 // The rendition for this terminal: ZENTRIX_GRAPHICS when set, else what the
 // terminal answers to a short query (decided once).
 Rendition gfx_rendition();
-// Fixes the rendition, bypassing setting and query (tests, benchmarks).
-void gfx_set_rendition(Rendition r);
+// Fixes the rendition, bypassing setting and query (tests, benchmarks); with
+// no value the next gfx_rendition() decides again.
+void gfx_set_rendition(std::optional<Rendition> r);
 // Parses a ZENTRIX_GRAPHICS value; false when it names no rendition.
 bool parse_rendition(std::string_view s, Rendition& r);
 

@@ -93,14 +93,16 @@ size_t sequence_length(const std::string& s, size_t i) {
 }
 }  // namespace
 
-std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms) {
+std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
+                                          std::string_view stop_bytes, int timeout_ms) {
   Backend& b = backend();
   b.write(request);
   constexpr size_t kMaxReply = 512;
   std::string buf, other;
   uint64_t end = b.monotonic_us() + uint64_t(timeout_ms) * 1000;
-  std::string reply;
-  while (reply.empty()) {
+  std::vector<std::string> replies;
+  bool done = false;
+  while (!done) {
     uint64_t now = b.monotonic_us();
     if (now >= end) break;
     if (!b.read(buf, int((end - now + 999) / 1000))) continue;
@@ -114,14 +116,23 @@ std::string terminal_query(std::string_view request, std::string_view final_byte
       }
       std::string seq = buf.substr(i, n);
       i += n;
-      if (reply.empty() && final_bytes.find(seq.back()) != std::string_view::npos) reply = seq;
-      else other += seq;
+      if (!done && final_bytes.find(seq.back()) != std::string_view::npos) {
+        done = stop_bytes.find(seq.back()) != std::string_view::npos;
+        replies.push_back(std::move(seq));
+      } else {
+        other += seq;
+      }
     }
     buf.erase(0, i);
   }
   other += buf;
   if (!other.empty()) input_feed(other, b.monotonic_us());
-  return reply;
+  return replies;
+}
+
+std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms) {
+  std::vector<std::string> r = terminal_replies(request, final_bytes, final_bytes, timeout_ms);
+  return r.empty() ? std::string() : r.front();
 }
 
 void poll(int wait_ms) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -52,6 +53,10 @@ std::string terminal_modes_leave();
 // that ends in one of final_bytes (an ESC or CSI sequence).  Everything else
 // that arrives meanwhile is taken as input.  Empty when nothing came.
 std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms);
+// The same for several replies: collects, in order, every reply that ends in
+// one of final_bytes until one ends in one of stop_bytes.
+std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
+                                          std::string_view stop_bytes, int timeout_ms);
 
 // The pump: every key test, key read, event poll, mouse query and delay comes
 // here.  It mirrors the displayed page to the terminal and takes in what the

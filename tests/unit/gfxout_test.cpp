@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/graph.h"
 #include "platform/headless.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/renderer.h"
 
@@ -118,4 +124,278 @@ TEST_F(GfxOut, TextRenditionWritesEveryRowInUtf8) {
   EXPECT_NE(s.find("\u2809\u2809\u2809"), std::string::npos);  // ⠉ the line at y = 100
   EXPECT_EQ(cp437_to_utf8(utf8_to_cp437(s.substr(s.find("Gr"), 7))), "Grüße");
 }
+}  // namespace
+
+namespace {
+
+// A small page with every colour, an odd height and long runs.
+struct TestPage {
+  int w = 37, h = 13;
+  std::vector<uint8_t> px;
+  TestPage() {
+    px.resize(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = uint8_t(x < 20 ? (y == 6 ? 15 : 0) : (x + 3 * y) % 16);
+  }
+  GfxFrame frame() const { return {w, h, px.data(), {}}; }
+};
+
+// Reads a sixel image back into colour numbers through the colours it defines.
+std::vector<int> decode_sixel(const std::string& s, int& w, int& h, std::array<uint32_t, 16>& defs) {
+  EXPECT_EQ(s.rfind("\x1bP0;1;0q\"1;1;", 0), 0u);
+  EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
+  size_t i = s.find('"') + 1;
+  auto number = [&] {
+    int n = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) n = n * 10 + (s[i++] - '0');
+    return n;
+  };
+  number(), ++i, number(), ++i;
+  w = number(), ++i, h = number();
+  std::vector<int> img(size_t(w) * h, -1);
+  int x = 0, band = 0, colour = 0;
+  while (i < s.size() - 2) {
+    char c = s[i++];
+    if (c == '#') {
+      colour = number();
+      if (s[i] == ';') {
+        ++i;
+        EXPECT_EQ(number(), 2);
+        uint32_t rgb = 0;
+        for (int k = 0; k < 3; ++k) ++i, rgb = rgb << 8 | uint32_t(number() * 255 / 100);
+        defs[size_t(colour)] = rgb;
+      }
+    } else if (c == '$') {
+      x = 0;
+    } else if (c == '-') {
+      x = 0, ++band;
+    } else {
+      int run = 1;
+      if (c == '!') run = number(), c = s[i++];
+      EXPECT_GE(c, 63);
+      EXPECT_LE(c, 126);
+      for (int r = 0; r < run; ++r, ++x)
+        for (int k = 0; k < 6; ++k)
+          if ((c - 63) & (1 << k)) {
+            EXPECT_LT(x, w);
+            EXPECT_LT(band * 6 + k, h);
+            if (x < w && band * 6 + k < h) img[size_t(band * 6 + k) * w + x] = colour;
+          }
+    }
+  }
+  EXPECT_EQ(band, (h + 5) / 6 - 1);
+  return img;
+}
+
+TEST(GfxEncode, SixelCarriesEveryPixelInThePalette) {
+  TestPage page;
+  std::string s = encode_sixel(page.frame());
+  int w = 0, h = 0;
+  std::array<uint32_t, 16> defs{};
+  std::vector<int> img = decode_sixel(s, w, h, defs);
+  ASSERT_EQ(w, page.w);
+  ASSERT_EQ(h, page.h);
+  for (size_t p = 0; p < img.size(); ++p) ASSERT_EQ(img[p], page.px[p]) << "pixel " << p;
+  for (int c = 0; c < 16; ++c)  // percentages lose at most one step of 255
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(int(defs[c] >> (8 * k) & 0xFF), int(kGfxPalette[c] >> (8 * k) & 0xFF), 3) << c;
+  EXPECT_NE(s.find("!20"), std::string::npos);  // the black run is repeated, not spelt out
+}
+
+#ifdef ZENTRIX_HAVE_PNG
+std::vector<uint32_t> decode_png(const void* data, size_t n, int& w, int& h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, n)) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  w = int(image.width), h = int(image.height);
+  std::vector<uint32_t> out(size_t(w) * h);
+  for (size_t p = 0; p < out.size(); ++p) out[p] = uint32_t(rgb[3 * p]) << 16 | rgb[3 * p + 1] << 8 | rgb[3 * p + 2];
+  return out;
+}
+
+std::string base64_decode(const std::string& s) {
+  std::string out;
+  uint32_t v = 0;
+  int bits = 0;
+  for (char c : s) {
+    const char* k = std::strchr("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/", c);
+    if (c == '=' || !k) continue;
+    v = v << 6 | uint32_t(k - "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    if ((bits += 6) >= 8) out += char(v >> (bits -= 8));
+  }
+  return out;
+}
+
+void expect_picture(const std::vector<uint32_t>& rgb, const TestPage& page) {
+  ASSERT_EQ(rgb.size(), page.px.size());
+  for (size_t p = 0; p < rgb.size(); ++p) ASSERT_EQ(rgb[p], kGfxPalette[page.px[p]]) << "pixel " << p;
+}
+
+TEST(GfxEncode, PngHoldsThePageInThePaletteColours) {
+  TestPage page;
+  std::vector<uint8_t> png = encode_png(page.frame());
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb = decode_png(png.data(), png.size(), w, h);
+  EXPECT_EQ(w, page.w);
+  EXPECT_EQ(h, page.h);
+  expect_picture(rgb, page);
+}
+
+TEST(GfxEncode, KittyTransmitsThePngInChunksOverTheWholeScreen) {
+  TestPage page;
+  page.w = 640, page.h = 350;  // big enough for several chunks
+  page.px.assign(size_t(page.w) * page.h, 0);
+  uint32_t seed = 1;  // noise, so that the picture does not compress into one chunk
+  for (auto& p : page.px) p = uint8_t((seed = seed * 1103515245 + 12345) >> 16 & 15);
+  std::string s = encode_kitty(page.frame(), 2);
+  std::string payload;
+  size_t i = 0;
+  int chunks = 0;
+  while (i < s.size()) {
+    ASSERT_EQ(s.compare(i, 3, "\x1b_G"), 0) << "at " << i;
+    size_t semi = s.find(';', i), end = s.find("\x1b\\", i);
+    ASSERT_LT(semi, end);
+    std::string keys = s.substr(i + 3, semi - i - 3), data = s.substr(semi + 1, end - semi - 1);
+    EXPECT_LE(data.size(), 4096u);
+    bool last = end + 2 == s.size();
+    EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << keys;
+    if (chunks == 0) {
+      for (const char* k : {"a=T", "f=100", "i=2", "c=80", "r=25", "q=2", "C=1"})
+        EXPECT_NE(("," + keys + ",").find(std::string(",") + k + ","), std::string::npos) << k;
+    }
+    payload += data;
+    ++chunks;
+    i = end + 2;
+  }
+  EXPECT_GT(chunks, 1);
+  std::string png = base64_decode(payload);
+  int w = 0, h = 0;
+  expect_picture(decode_png(png.data(), png.size(), w, h), page);
+}
+#endif
+
+TEST(GfxEncode, RenditionNames) {
+  struct Case { const char* text; bool ok; Rendition r; };
+  for (const Case& c : std::initializer_list<Case>{{"none", true, Rendition::none}, {"text", true, Rendition::text},
+                                                   {"sixel", true, Rendition::sixel}, {"kitty", true, Rendition::kitty},
+                                                   {"", false, Rendition::text}, {"braille", false, Rendition::text}}) {
+    Rendition r = Rendition::text;
+    EXPECT_EQ(parse_rendition(c.text, r), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(r, c.r) << c.text;
+    }
+  }
+}
+
+// What each rendition writes around the pages of one chart.
+TEST_F(GfxOut, EachRenditionDrawsOverAClearedScreenAndCleansUp) {
+  CLOSEGRAPH();
+  struct Case { Rendition r; const char* page; };
+  for (const Case& c : std::initializer_list<Case>{{Rendition::text, "\x1b[1;1H"}, {Rendition::sixel, "\x1b[H\x1bP"},
+                                                   {Rendition::kitty, "\x1b[H\x1b_Ga=T"}}) {
+    gfx_set_rendition(c.r);
+    int16_t driver = DETECT, mode = 0;
+    INITGRAPH(driver, mode, "");
+    SETGRAPHMODE(VGAMED);
+    term->output().clear();
+    SETVISUALPAGE(1);
+    std::string first = term->output();
+    EXPECT_EQ(first.rfind("\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J", 0), 0u) << int(c.r);
+    EXPECT_NE(first.find(c.page), std::string::npos) << int(c.r);
+    term->output().clear();
+    SETVISUALPAGE(0);
+    std::string second = term->output();
+    EXPECT_EQ(second.find("\x1b[2J"), std::string::npos) << int(c.r);
+    term->output().clear();
+    CLOSEGRAPH();
+    std::string end = term->output();
+    EXPECT_NE(end.find("\x1b[0m\x1b[2J"), std::string::npos) << int(c.r);
+    if (c.r == Rendition::kitty) {
+      // Each new picture replaces the one before; the last one is taken away at the end.
+      EXPECT_NE(first.find(",i=1,"), std::string::npos);
+      EXPECT_NE(second.find(",i=2,"), std::string::npos);
+      EXPECT_NE(second.find("\x1b_Ga=d,d=I,q=2,i=1\x1b\\"), std::string::npos);
+      EXPECT_NE(end.find("\x1b_Ga=d,d=I,q=2,i=2\x1b\\"), std::string::npos);
+    }
+  }
+}
+
+#ifdef ZENTRIX_HAVE_PNG
+TEST_F(GfxOut, EveryShownPageIsSavedAsPng) {
+  CLOSEGRAPH();
+  auto dir = std::filesystem::temp_directory_path() / ("zentrix-png-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ::setenv("ZENTRIX_PNG_DIR", dir.c_str(), 1);
+  int16_t driver = DETECT, mode = 0;
+  INITGRAPH(driver, mode, "");
+  ::unsetenv("ZENTRIX_PNG_DIR");
+  SETGRAPHMODE(VGAMED);
+  SETACTIVEPAGE(1);
+  LINE(0, 100, 639, 100);
+  SETVISUALPAGE(1);
+  SETVISUALPAGE(0);
+  CLOSEGRAPH();
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_EQ(files.size(), 2u);
+  std::ifstream in(files[0], std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int w = 0, h = 0;
+  std::vector<uint32_t> rgb = decode_png(png.data(), png.size(), w, h);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 350);
+  EXPECT_EQ(rgb[100 * 640 + 17], 0xFFFFFFu);
+  EXPECT_EQ(rgb[101 * 640 + 17], 0u);
+  std::filesystem::remove_all(dir);
+}
+#endif
+
+// A terminal that answers the graphics query as it is told to.
+class AnsweringTerminal : public HeadlessBackend {
+ public:
+  explicit AnsweringTerminal(std::string answer) : answer_(std::move(answer)) {}
+  bool headless() const override { return false; }
+  void write(std::string_view bytes) override {
+    HeadlessBackend::write(bytes);
+    if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
+  }
+
+ private:
+  std::string answer_;
+};
+
+TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
+  std::string term_before = setting("TERM");
+  ::setenv("TERM", "xterm-256color", 1);
+  struct Case { const char* answer; Rendition r; };
+  for (const Case& c : std::initializer_list<Case>{
+           {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", Rendition::kitty},
+           {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4;22c", Rendition::sixel},
+           {"\x1b[?63;1;2;4;6;9;15;22c", Rendition::sixel},
+           {"\x1b[?64;1;2;6;9;15;18;21;22c", Rendition::text},
+           {"x\x1b[?1;2c", Rendition::text},
+           {"", Rendition::text}}) {
+    install_headless();
+    set_backend(std::make_unique<AnsweringTerminal>(c.answer));
+    gfx_set_rendition(std::nullopt);
+    EXPECT_EQ(gfx_rendition(), c.r) << c.answer;
+    if (c.answer[0] == 'x') {
+      input_tick(backend().monotonic_us());
+      EXPECT_EQ(pop_key() & 0xFF, 'x');  // a key typed meanwhile is kept
+    }
+  }
+  ::setenv("TERM", "linux", 1);  // the console gets no query
+  install_headless();
+  set_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c"));
+  gfx_set_rendition(std::nullopt);
+  EXPECT_EQ(gfx_rendition(), Rendition::text);
+  if (term_before.empty()) ::unsetenv("TERM");
+  else ::setenv("TERM", term_before.c_str(), 1);
+  gfx_set_rendition(Rendition::text);
+}
+
 }  // namespace
