@@ -57,14 +57,6 @@ std::vector<Hinweis> hinweise_von(uint16_t maske) {
   return h;
 }
 
-// The mouse pointer stays hidden while the box writes its text.
-struct MausAus {
-  uint16_t war = MSMCURSOROFF();
-  ~MausAus() {
-    if (war == MSM_WAR_AN) MSMCURSORON();
-  }
-};
-
 // ---- the input line ----
 
 constexpr int MAX_ZELLEN = 128;
@@ -346,7 +338,7 @@ void DLGINFO(std::string_view text, uint16_t art) {
     return;
   }
   {
-    MausAus maus;
+    MSMVERSTECKEN maus;
     for (int i = 0; i < n; ++i)
       for (std::size_t j = 0; j < zeilen[i].size(); ++j)
         VIOSZ(uint16_t(p->WSPALTE + 3 + j), uint16_t(p->WZEILE + 2 + i), uint8_t(zeilen[i][j]));

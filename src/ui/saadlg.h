@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/pstr.h"
+#include "ui/saahilfe.h"
 #include "ui/saautl.h"
 #include "ui/saawin.h"
 

@@ -27,3 +27,18 @@ bool MSMTREIBERRESTORE();
 
 // Start of the module: the state as at program start, driver not yet asked.
 void SAAMSM_INIT();
+
+// The idiom of every drawing operation: the pointer is hidden for the scope
+// and shown again at its end only if this scope hid it.
+class MSMVERSTECKEN {
+ public:
+  MSMVERSTECKEN() : war_(MSMCURSOROFF()) {}
+  ~MSMVERSTECKEN() {
+    if (war_ == MSM_WAR_AN) MSMCURSORON();
+  }
+  MSMVERSTECKEN(const MSMVERSTECKEN&) = delete;
+  MSMVERSTECKEN& operator=(const MSMVERSTECKEN&) = delete;
+
+ private:
+  uint16_t war_;
+};

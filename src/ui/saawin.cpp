@@ -43,15 +43,6 @@ bool pruefe(PWKB p) {
   return false;
 }
 
-// The mouse pointer stays hidden while a drawing operation runs and comes back
-// only if this operation hid it.
-struct MausAus {
-  uint16_t war = MSMCURSOROFF();
-  ~MausAus() {
-    if (war == MSM_WAR_AN) MSMCURSORON();
-  }
-};
-
 std::string_view titel(const WKB& w) {
   if (w.PSTRTITEL == nullptr) return {};
   const auto* b = reinterpret_cast<const uint8_t*>(w.PSTRTITEL);
@@ -238,7 +229,7 @@ class Unsichtbar {
 
 // WINVERSTECKEN steps 2 to 6, shared with WINENTFERNEN.
 void vom_stapel(int k) {
-  MausAus maus;
+  MSMVERSTECKEN maus;
   Unsichtbar seite;
   cursor_sichern();
   uint16_t menge = betroffen(k);
@@ -317,7 +308,7 @@ bool beschneiden(int c, int r, int& b, int& h) {
 template <class Schreibe>
 void zeichenweise(int c, int r, std::string_view s, Schreibe schreibe) {
   if (s.empty() || !innen(c, r)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   for (char ch : s) {
     schreibe(uint16_t(vp.ox + c), uint16_t(vp.oy + r), uint8_t(ch));
     if (c < vp.iw) {
@@ -461,7 +452,7 @@ bool WINSETTITEL(PWKB p, std::string_view t, uint16_t position) {
   p->PSTRTITEL = static_cast<PSTR>(block);
   p->WINFLAGS.BTITELPOS = uint8_t(position);
   if (WINISAKTIV(p)) {
-    MausAus maus;
+    MSMVERSTECKEN maus;
     rahmen_und_titel(*p);
   } else {
     p->WINFLAGS.BOTRAENDERN = true;
@@ -476,7 +467,7 @@ bool WINSETATTRI(PWKB p, uint16_t titelattr, uint16_t rahmenattr, uint16_t innen
     return false;
   }
   bool aktiv = WINISAKTIV(p);
-  MausAus maus;
+  MSMVERSTECKEN maus;
   if (rahmenattr != 0 || titelattr != 0) {
     if (titelattr != 0) p->WTITELATTR = titelattr;
     if (rahmenattr != 0) p->WRAHMENATTR = rahmenattr;
@@ -516,7 +507,7 @@ bool WINAKTIVIEREN(PWKB p) {
     I_GETM(PWCOPYBUFFER_G, uint16_t(WB_G * WH_G * 2));
     if (PWCOPYBUFFER_G == nullptr) I_FEHLER(I_FEHLER_MEM, "WinAktivieren", "SAAWIN3");
   }
-  MausAus maus;
+  MSMVERSTECKEN maus;
   if (p->WINFLAGS.BOSICHTBAR) return nach_oben(*p);
   if (anzahl >= MAX_FENSTER) return false;
   if (p->WINFLAGS.BOVERSTECKT) {
@@ -554,19 +545,19 @@ bool WINISAKTIV(PWKB p) { return anzahl >= 1 && p != nullptr && oben() == p; }
 
 void WINSA(uint16_t spalte, uint16_t zeile, uint16_t attr) {
   if (!innen(spalte, zeile)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSA(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), attr);
 }
 
 void WINSZ(uint16_t spalte, uint16_t zeile, uint8_t zeichen) {
   if (!innen(spalte, zeile)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSZ(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), zeichen);
 }
 
 void WINSZA(uint16_t spalte, uint16_t zeile, uint8_t zeichen, uint16_t attr) {
   if (!innen(spalte, zeile)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSZA(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), zeichen, attr);
 }
 
@@ -582,14 +573,14 @@ void WINSSA(uint16_t spalte, uint16_t zeile, std::string_view str, uint16_t attr
 void WINSWA(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe, uint16_t attr) {
   int b = breite, h = hoehe;
   if (!beschneiden(spalte, zeile, b, h)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSWA(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), uint16_t(b), uint16_t(h), attr);
 }
 
 void WINSWZ(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe, uint8_t zeichen) {
   int b = breite, h = hoehe;
   if (!beschneiden(spalte, zeile, b, h)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSWZ(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), uint16_t(b), uint16_t(h), zeichen);
 }
 
@@ -597,7 +588,7 @@ void WINSWZA(uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe, u
              uint16_t attr) {
   int b = breite, h = hoehe;
   if (!beschneiden(spalte, zeile, b, h)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   VIOSWZA(uint16_t(vp.ox + spalte), uint16_t(vp.oy + zeile), uint16_t(b), uint16_t(h), zeichen,
           attr);
 }
@@ -643,7 +634,7 @@ void WINCURSOR(bool an) {
 void WINSCROLLUP(uint16_t zeilen) {
   if (vp.iw == 0 || vp.ih == 0) return;
   if (vp.ih < 2) zeilen = 0;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   plat::video_scroll_up(uint8_t(zeilen), uint8_t(vp.attr), uint8_t(vp.oy), uint8_t(vp.ox),
                         uint8_t(vp.oy + vp.ih - 1), uint8_t(vp.ox + vp.iw - 1));
 }
@@ -653,7 +644,7 @@ void WINCPUTS(std::string_view str) {
   VIOGETCURSOR(spalte, zeile, start, stop);
   int c = spalte - vp.ox, r = zeile - vp.oy;
   if (!innen(c, r)) return;
-  MausAus maus;
+  MSMVERSTECKEN maus;
   auto neue_zeile = [&] {
     c = 1;
     if (r < vp.ih)

@@ -19,24 +19,11 @@
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
+#include "screen_fixture.h"
 
 namespace {
 
 using namespace plat::literals;
-
-using Bild = std::array<uint16_t, 2000>;
-
-Bild bildschirm() {
-  Bild b;
-  VIOSW2B(1, 1, 80, 25, b.data());
-  return b;
-}
-
-std::string text(int c, int r, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += char(VIOLZ(uint16_t(c + i), uint16_t(r)));
-  return s;
-}
 
 // Input that happens while a dialog waits: one step after every few polls of
 // the platform, so that each key or button change is seen on its own.

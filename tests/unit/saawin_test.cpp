@@ -15,25 +15,11 @@
 #include "ui/saamsm.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
+#include "screen_fixture.h"
 
 namespace {
 
 using namespace plat::literals;
-
-using Bild = std::array<uint16_t, 2000>;
-
-Bild bildschirm() {
-  Bild b;
-  VIOSW2B(1, 1, 80, 25, b.data());
-  return b;
-}
-
-// The characters of a screen row from column c, n cells.
-std::string text(int c, int r, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += char(VIOLZ(uint16_t(c + i), uint16_t(r)));
-  return s;
-}
 
 // A screen that is not blank, so that every lost cell shows.
 void muster() {
@@ -409,12 +395,16 @@ TEST_F(SaaWin, WithoutACopyBufferActivationIsFatal) {
   I_FREEM(PWCOPYBUFFER_G);
   PWKB p = neu(10, 5, 30, 8);
   plat::heap_set_limit(plat::heap_in_use());
+  // Only the stop itself is looked at here, not the box an exit handler would show.
+  const plat::ExitProc vorher = plat::exit_proc();
+  plat::exit_proc() = nullptr;
   try {
     WINAKTIVIEREN(p);
     FAIL() << "WINAKTIVIEREN returned without a copy buffer";
   } catch (const plat::ProgramExit& e) {
     EXPECT_EQ(e.code, 1000);
   }
+  plat::exit_proc() = vorher;
   EXPECT_EQ(STRERRTYP_G.view(), "SAA-Toolbox-Fehler in WinAktivieren (Datei: SAAWIN3).");
 }
 
