@@ -300,29 +300,34 @@ std::string encode_sixel(const GfxFrame& f) {
       append_number(s, ((rgb >> shift) & 0xFF) * 100 / 255);
     }
   }
-  std::vector<uint8_t> bits(f.width);
+  // Per band of six rows, the sixel bits of every colour at every column.
+  std::vector<uint8_t> bits(size_t(16) * f.width);
   for (int band = 0; band * 6 < f.height; ++band) {
     if (band) s += '-';
+    std::fill(bits.begin(), bits.end(), 0);
+    int last[16];
+    std::fill(std::begin(last), std::end(last), -1);
+    for (int k = 0; k < 6 && band * 6 + k < f.height; ++k) {
+      const uint8_t* row = f.pixels + size_t(band * 6 + k) * f.width;
+      for (int x = 0; x < f.width; ++x) {
+        int c = row[x] & 15;
+        bits[size_t(c) * f.width + x] |= uint8_t(1 << k);
+        last[c] = std::max(last[c], x);
+      }
+    }
     bool any = false;
     for (int c = 0; c < 16; ++c) {
-      int last = -1;
-      for (int x = 0; x < f.width; ++x) {
-        uint8_t b = 0;
-        for (int k = 0; k < 6 && band * 6 + k < f.height; ++k)
-          if (f.at(x, band * 6 + k) == c) b |= uint8_t(1 << k);
-        bits[x] = b;
-        if (b) last = x;
-      }
-      if (last < 0) continue;
+      if (last[c] < 0) continue;
+      const uint8_t* b = &bits[size_t(c) * f.width];
       if (any) s += '$';
       any = true;
       s += '#';
       append_number(s, c);
       // Runs of four or more are repeated with "!count"; trailing blanks are left out.
-      for (int x = 0; x <= last;) {
+      for (int x = 0; x <= last[c];) {
         int run = 1;
-        while (x + run <= last && bits[x + run] == bits[x]) ++run;
-        char ch = char(63 + bits[x]);
+        while (x + run <= last[c] && b[x + run] == b[x]) ++run;
+        char ch = char(63 + b[x]);
         if (run >= 4) {
           s += '!';
           append_number(s, run);

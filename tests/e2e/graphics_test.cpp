@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+using e2e::Terminal;
+
+namespace {
+
+const std::string kGraphShow = e2e::prog("graphshow");
+
+// Count of braille cells on the screen.
+int braille_cells(const Terminal& t) {
+  int n = 0;
+  for (int r = 1; r <= t.rows(); ++r)
+    for (int c = 1; c <= t.cols(); ++c) n += t.cell(c, r).ch >= 0x2800 && t.cell(c, r).ch <= 0x28FF;
+  return n;
+}
+
+}  // namespace
+
+// The terminal emulator has no pixel graphics: the program finds that out by
+// asking and shows the page in characters, then the text screen comes back whole.
+TEST(Graphics, PageInCharactersThenTheTextScreenAgain) {
+  for (const char* setting : {"", "text"}) {
+    Terminal t;
+    t.start(kGraphShow, {}, {{"ZENTRIX_GRAPHICS", setting}});
+    ASSERT_TRUE(t.wait_text("Textseite vorher")) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_text("Yerks/Byte")) << t.screen_text();
+    t.pump(100);
+    EXPECT_EQ(t.row_text(1).substr(t.row_text(1).size() - 10), "Yerks/Byte");
+    EXPECT_EQ(t.row_text(2).rfind("  Bitte warten...", 0), 0u) << t.row_text(2);
+    EXPECT_GT(braille_cells(t), 100);
+    EXPECT_EQ(t.cell(71, 1).fg, 15);
+    EXPECT_EQ(t.screen_text().find("Textseite"), std::string::npos);
+    EXPECT_EQ(t.screen_text().find("Gi="), std::string::npos);  // the query left no trace
+    EXPECT_FALSE(t.cursor().visible);
+    t.send("x");
+    ASSERT_TRUE(t.wait_text("Textseite danach")) << t.screen_text();
+    t.pump(100);
+    EXPECT_EQ(braille_cells(t), 0) << t.screen_text();
+    EXPECT_EQ(t.cell(1, 3).bg, 4);  // the text screen is drawn again in its colours
+    t.send("x");
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
+}
+
+// Told to show no graphics, the library reports no adapter and the program
+// goes on in text mode.
+TEST(Graphics, NoneLeavesTheTextScreen) {
+  Terminal t;
+  t.start(kGraphShow, {}, {{"ZENTRIX_GRAPHICS", "none"}});
+  ASSERT_TRUE(t.wait_text("Textseite vorher"));
+  t.send("x");
+  ASSERT_TRUE(t.wait_text("Textseite danach")) << t.screen_text();
+  EXPECT_EQ(braille_cells(t), 0);
+  t.send("x");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
