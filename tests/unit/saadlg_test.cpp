@@ -9,6 +9,7 @@
 
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "platform/input.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/mousedrv.h"
@@ -55,6 +56,8 @@ class SaaDlg : public ::testing::Test {
     plat::set_backend(std::move(b));
     plat::reset_memory(false);
     buch->set_starvation_limit(5000);
+    plat::clear_staged();  // nothing typed in an earlier test reaches this one
+    plat::input_reset();
     plat::mouse_driver_reset_for_test(true);
     SAAGLOB_INIT();
     SAAVIO_INIT();
