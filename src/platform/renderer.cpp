@@ -193,14 +193,20 @@ struct Out {
     row = r, col = c;
   }
 
+  // Sets the pen for a cell; true when the cell is a plain blank, which shows
+  // only its background, so the pen keeps its foreground.
+  bool pen_for(Look l) {
+    bool blank = glyph_of(l) == ' ' && !(style_of(l) & kUnderline);
+    if (blank && pen != kUnknown) set_pen((pen & ~(0xF0u | kUnderline)) | (style_of(l) & 0xF0));
+    else set_pen(style_of(l));
+    return blank;
+  }
+
   // n cells of one look at (r, c), c + n <= 80.
   void cells(int r, int c, Look l, int n) {
     move(r, c);
     uint8_t ch = glyph_of(l);
-    bool blank = ch == ' ' && !(style_of(l) & kUnderline);
-    // A blank shows only its background: keep the foreground the pen has.
-    if (blank && pen != kUnknown) set_pen((pen & ~(0xF0u | kUnderline)) | (style_of(l) & 0xF0));
-    else set_pen(style_of(l));
+    bool blank = pen_for(l);
     int gb = glyph_bytes(ch);
     int rep_cost = 3 + digits(n - 1);
     if (blank && !caps.rep && caps.bce && n > 2 * (3 + digits(n))) {
@@ -419,7 +425,7 @@ std::string final_screen_text() {
   Out o(st().caps);
   for (int r = 0; r <= last_row; ++r) {
     for (int c = 0; c < width[r]; ++c) {
-      o.set_pen(style_of(want[r * kCols + c]));
+      o.pen_for(want[r * kCols + c]);
       append_utf8(o.s, glyph_of(want[r * kCols + c]));
     }
     if (o.pen != kUnknown) o.s += "\x1b[0m";

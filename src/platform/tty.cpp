@@ -87,9 +87,9 @@ void leave_terminal() {
 }
 void enter_terminal() {
   if (g_active || g_fd < 0) return;
+  g_active = 1;  // claimed first: a handler that interrupts us must not enter twice
   tcsetattr(g_fd, TCSADRAIN, &g_raw);
   write_all(g_enter, g_enter_len);
-  g_active = 1;
   g_lost = 1;
 }
 
@@ -110,6 +110,7 @@ void on_stop(int) {
   // Resumed here; in an orphaned process group the stop was not even made.
   struct sigaction sa {};
   sa.sa_handler = on_stop;
+  sigaddset(&sa.sa_mask, SIGCONT);
   sigaction(SIGTSTP, &sa, nullptr);
   enter_terminal();
   errno = e;
@@ -133,7 +134,9 @@ void install_signals() {
     sigaction(sig, &sa, nullptr);
   struct sigaction plain {};
   plain.sa_handler = on_stop;
+  sigaddset(&plain.sa_mask, SIGCONT);  // its handler runs after the stop is over
   sigaction(SIGTSTP, &plain, nullptr);
+  sigemptyset(&plain.sa_mask);
   plain.sa_handler = on_cont;
   sigaction(SIGCONT, &plain, nullptr);
   plain.sa_handler = on_winch;

@@ -118,10 +118,20 @@ TEST(Terminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
 TEST(Terminal, SuspendAndResumeRepaintEverything) {
   Terminal t;
   start_showcase(t);
-  t.signal(SIGTSTP);
+  size_t before = t.output().size();
+  t.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(t.pump(3000, [&] { return t.output().find("\x1b[?1049l", before) != std::string::npos; }));
   t.signal(SIGCONT);
-  // Leaving and entering the alternate screen again blanks it; the program draws it anew.
-  ASSERT_TRUE(t.pump(3000, [&] { return t.alt_screen() && t.row_text(3).find("Grüße") != std::string::npos; }));
+  // Back on the alternate screen, the program draws everything anew.
+  auto redrawn = [&] {
+    size_t left = t.output().find("\x1b[?1049l", before);
+    size_t back = t.output().find("\x1b[?1049h", left);
+    return back != std::string::npos && t.output().find("Grüße", back) != std::string::npos;
+  };
+  ASSERT_TRUE(t.pump(3000, redrawn)) << t.output().substr(before);
+  EXPECT_TRUE(t.alt_screen());
+  EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
+  EXPECT_EQ(t.screen_text().find("Fertig"), std::string::npos);  // Ctrl-Z is no key
   t.send("y");
   EXPECT_EQ(t.wait_exit(), 3);
   expect_restored(t);
