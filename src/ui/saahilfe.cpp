@@ -1,72 +1,70 @@
 #include "ui/saahilfe.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <new>
 #include <string>
-#include <vector>
+
+#include "platform/dosfile.h"
+#include "platform/dosfs.h"
+#include "platform/ioresult.h"
+#include "ui/saaglob.h"
+#include "ui/saautl.h"
 
 using plat::PStr;
-using namespace plat::literals;
 
 namespace {
 
-// The one place that touches the help files.
+// The one place that touches the help files: a file of single-byte records
+// through the DOS services, every failure read back as a result.
 class HilfeDatei {
  public:
   ~HilfeDatei() { schliessen(); }
-  bool oeffnen(const std::string& pfad) {
+  bool oeffnen(std::string_view pfad, uint16_t satz = 1) {
     schliessen();
-    f_ = std::fopen(pfad.c_str(), "rb");
-    return f_ != nullptr;
+    plat::CheckedIo io;
+    f_.assign(pfad);
+    f_.reset(satz);
+    return plat::IORESULT() == 0;
   }
   void schliessen() {
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
+    if (!f_.is_open()) return;
+    plat::CheckedIo io;
+    f_.close();
+    plat::IORESULT();
   }
-  bool offen() const { return f_ != nullptr; }
-  // Reads exactly n bytes from offset; a short file is a read error.
-  bool lesen(uint32_t offset, void* ziel, size_t n) {
-    if (!f_ || std::fseek(f_, long(offset), SEEK_SET) != 0) return false;
-    return std::fread(ziel, 1, n, f_) == n;
+  // Exactly n bytes from offset; a short file is a read error.
+  bool lesen(uint32_t offset, void* ziel, uint32_t n) {
+    if (!f_.is_open() || offset > uint32_t(INT32_MAX)) return false;
+    plat::CheckedIo io;
+    f_.seek(int32_t(offset));
+    int fehler = plat::IORESULT();
+    for (auto* p = static_cast<uint8_t*>(ziel); n > 0 && fehler == 0;) {
+      const uint16_t stueck = uint16_t(std::min<uint32_t>(n, 0x8000));
+      f_.block_read(p, stueck);
+      fehler = plat::IORESULT();
+      p += stueck;
+      n -= stueck;
+    }
+    return fehler == 0;
   }
   bool groesse(uint32_t& n) {
-    if (!f_ || std::fseek(f_, 0, SEEK_END) != 0) return false;
-    long l = std::ftell(f_);
-    if (l < 0 || l > long(UINT32_MAX)) return false;
-    n = uint32_t(l);
-    return true;
+    plat::CheckedIo io;
+    const int32_t g = f_.file_size();
+    n = g > 0 ? uint32_t(g) : 0;
+    return plat::IORESULT() == 0;
   }
 
  private:
-  std::FILE* f_ = nullptr;
+  plat::File f_;
 };
 
-// Looks for a file in the current directory, its name compared without case.
-std::string suchen(std::string_view name) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  auto gleich = [&](const std::string& s) {
-    return s.size() == name.size() &&
-           std::equal(s.begin(), s.end(), name.begin(), [](char a, char b) {
-             return std::toupper(static_cast<unsigned char>(a)) ==
-                    std::toupper(static_cast<unsigned char>(b));
-           });
-  };
-  for (const auto& e : fs::directory_iterator(fs::current_path(ec), ec)) {
-    if (e.is_regular_file(ec) && gleich(e.path().filename().string()))
-      return fs::absolute(e.path(), ec).string();
-  }
-  return {};
-}
-
-// Two hexadecimal digits, as the text utilities define them.
-uint8_t hex2byte(uint8_t a, uint8_t b) {
-  uint8_t v = 0;
-  for (uint8_t c : {a, b}) v = uint8_t(v * 16 + (c < 'A' ? c - 48 : c - 55));
-  return v;
+// A zero-filled block of I_GETM; false when it cannot be had (also for
+// sizes beyond what one request can ask for).
+template <typename T>
+bool anfordern(T*& p, uint32_t bytes) {
+  I_FREEM(p);
+  if (bytes == 0 || bytes > 0xFFFF) return false;
+  I_GETM(p, uint16_t(bytes));
+  return p != nullptr;
 }
 
 #pragma pack(push, 1)
@@ -79,23 +77,28 @@ struct KNOTEN {
 struct HILFE {
   PStr<12> STRHLPNAME{std::string_view("VAZUVOZI.HLP")};
   PStr<12> STRIDXNAME{std::string_view("VAZUVOZI.IDX")};
-  std::string STRHLPPFAD, STRIDXPFAD;  // host paths may exceed 79 characters
+  PStr<79> STRHLPPFAD, STRIDXPFAD;
   bool BOSUCHEN = true;
   bool BOLADEN = false;
   bool BOVIEWER = false;
   HilfeDatei DATEI;
   HLPKOPF KOPF{};
-  std::vector<HLPTHEMA> THEMEN;  // entries 1..T
-  std::vector<uint8_t> PUFFER;   // text buffer
-  std::vector<KNOTEN> BAUM;      // nodes 1..2L-1
+  HLPTHEMA* PTHEMEN = nullptr;  // entries 1..WTHEMEN
+  uint32_t WTHEMEN = 0;
+  uint8_t* PPUFFER = nullptr;   // text buffer
+  uint32_t WPUFFER = 0;
+  KNOTEN* PBAUM = nullptr;      // nodes 1..WKNOTEN - 1
+  uint32_t WKNOTEN = 0;
   const HLPTHEMA* PTHEMA = nullptr;
   // Bit position: byte in the buffer and bit (7 = top), bytes valid, budget.
   uint32_t WBYTE = 0, WENDE = 0;
   int IBIT = 7;
   uint16_t WBUDGET = 0;
   HLPANZEIGE ANZ{};
-  std::vector<uint8_t> INDEX;      // the index file image, converted in place
-  std::vector<uint32_t> INDEXREF;  // 2N references to length bytes
+  uint8_t* PINDEX = nullptr;      // the index file image, converted in place
+  uint32_t WINDEX = 0;
+  uint32_t* PINDEXREF = nullptr;  // 2N references to length bytes
+  uint32_t WINDEXANZAHL = 0;
 } H;
 
 // Reads the code tree in pre-order from the buffer; false when it is damaged
@@ -114,7 +117,7 @@ struct BaumLeser {
 bool knoten_lesen(BaumLeser& l, uint16_t k, uint32_t& frei) {
   int b;
   if (!l.lesen(b)) return false;
-  KNOTEN& kn = H.BAUM[k];
+  KNOTEN& kn = H.PBAUM[k];
   if (b == 0) {
     uint8_t c = 0;
     for (int i = 0; i < 8; ++i) {
@@ -124,7 +127,7 @@ bool knoten_lesen(BaumLeser& l, uint16_t k, uint32_t& frei) {
     kn.CZEICHEN = c;
     return true;
   }
-  if (frei + 1 >= H.BAUM.size()) return false;
+  if (frei + 1 >= H.WKNOTEN) return false;
   kn.WLINKS = uint16_t(frei);
   kn.WRECHTS = uint16_t(frei + 1);
   frei += 2;
@@ -132,8 +135,19 @@ bool knoten_lesen(BaumLeser& l, uint16_t k, uint32_t& frei) {
 }
 
 void index_freigeben() {
-  H.INDEX = {};
-  H.INDEXREF = {};
+  I_FREEM(H.PINDEX);
+  I_FREEM(H.PINDEXREF);
+  H.WINDEX = H.WINDEXANZAHL = 0;
+}
+
+// Until every part of the database is in place nothing of it is used.
+HLPFEHLER datenbank_freigeben(HLPFEHLER f) {
+  I_FREEM(H.PTHEMEN);
+  I_FREEM(H.PPUFFER);
+  I_FREEM(H.PBAUM);
+  H.WTHEMEN = H.WPUFFER = H.WKNOTEN = H.WENDE = 0;
+  H.PTHEMA = nullptr;
+  return f;
 }
 
 }  // namespace
@@ -161,15 +175,19 @@ void DLGHILFEDATEI(std::string_view name) {
 
 void I_DLGHILFESUCHEN() {
   H.BOSUCHEN = false;
-  H.STRHLPPFAD = suchen(H.STRHLPNAME.view());
-  if (!H.STRHLPPFAD.empty()) H.BOLADEN = true;
-  H.STRIDXPFAD = suchen(H.STRIDXNAME.view());
+  // The help-path variable has no name: only the current directory is searched.
+  const PStr<79> hlp = plat::FSEARCH(H.STRHLPNAME.view(), "");
+  if (!hlp.empty()) {
+    H.STRHLPPFAD = plat::FEXPAND(hlp.view());
+    H.BOLADEN = true;
+  }
+  const PStr<79> idx = plat::FSEARCH(H.STRIDXNAME.view(), "");
+  if (!idx.empty()) H.STRIDXPFAD = plat::FEXPAND(idx.view());
 }
 
 HLPFEHLER I_DLGHILFELADEN() {
-  H.THEMEN.clear();
-  H.PTHEMA = nullptr;
-  if (!H.DATEI.oeffnen(H.STRHLPPFAD) || !H.DATEI.lesen(0, &H.KOPF, sizeof H.KOPF))
+  datenbank_freigeben(HLP_OK);
+  if (!H.DATEI.oeffnen(H.STRHLPPFAD.view()) || !H.DATEI.lesen(0, &H.KOPF, sizeof H.KOPF))
     return HLP_LESEFEHLER;
   if (H.KOPF.WSIGNATUR != HLP_SIGNATUR) return HLP_KEINE_DATENBANK;
   if (H.KOPF.WVERSION != HLP_VERSION) return HLP_FALSCHE_VERSION;
@@ -177,36 +195,29 @@ HLPFEHLER I_DLGHILFELADEN() {
   const uint32_t themen = H.KOPF.WTHEMEN;
   if (blaetter < 1 || blaetter > 256) return HLP_LESEFEHLER;
   const uint32_t baumbytes = hlp_baumbytes(blaetter);
-  try {
-    // A tree of 256 leaves needs one byte more than the least buffer.
-    H.PUFFER.assign(std::max<uint32_t>({H.KOPF.WPUFFER, HLP_MINPUFFER, baumbytes}), 0);
-    H.THEMEN.assign(themen + 1, HLPTHEMA{});
-    H.BAUM.assign(2 * blaetter, KNOTEN{});
-  } catch (const std::bad_alloc&) {
-    H.THEMEN.clear();
-    return HLP_KEIN_SPEICHER;
-  }
+  // A tree of 256 leaves needs one byte more than the least buffer.
+  H.WPUFFER = std::max<uint32_t>({H.KOPF.WPUFFER, HLP_MINPUFFER, baumbytes});
+  if (!anfordern(H.PPUFFER, H.WPUFFER) || !anfordern(H.PTHEMEN, (themen + 1) * sizeof(HLPTHEMA)))
+    return datenbank_freigeben(HLP_KEIN_SPEICHER);
   const uint32_t tabelle = sizeof(HLPKOPF);
-  if (!H.DATEI.lesen(tabelle, &H.THEMEN[1], themen * sizeof(HLPTHEMA)) ||
-      !H.DATEI.lesen(tabelle + themen * uint32_t(sizeof(HLPTHEMA)), H.PUFFER.data(), baumbytes)) {
-    H.THEMEN.clear();
-    return HLP_LESEFEHLER;
-  }
-  BaumLeser l{H.PUFFER.data(), baumbytes};
+  if (!H.DATEI.lesen(tabelle, &H.PTHEMEN[1], themen * sizeof(HLPTHEMA)) ||
+      !H.DATEI.lesen(tabelle + themen * uint32_t(sizeof(HLPTHEMA)), H.PPUFFER, baumbytes))
+    return datenbank_freigeben(HLP_LESEFEHLER);
+  H.WKNOTEN = 2 * blaetter;
+  if (!anfordern(H.PBAUM, H.WKNOTEN * sizeof(KNOTEN))) return datenbank_freigeben(HLP_KEIN_SPEICHER);
+  BaumLeser l{H.PPUFFER, baumbytes};
   uint32_t frei = 2;
   // A leaf at the root would yield characters without reading a bit.
-  if (!knoten_lesen(l, 1, frei) || H.BAUM[1].WLINKS == 0) {
-    H.THEMEN.clear();
-    return HLP_LESEFEHLER;
-  }
+  if (!knoten_lesen(l, 1, frei) || H.PBAUM[1].WLINKS == 0) return datenbank_freigeben(HLP_LESEFEHLER);
+  H.WTHEMEN = themen;
   return HLP_OK;
 }
 
 bool I_DLGHILFETHEMA(std::string_view name) {
-  if (name.empty() || name.size() > 255 || H.THEMEN.empty()) return false;
+  if (name.empty() || name.size() > 255) return false;
   const uint16_t crc = I_DLGHILFEBUILDCRC(name);
-  for (size_t i = 1; i < H.THEMEN.size(); ++i) {
-    const HLPTHEMA& t = H.THEMEN[i];
+  for (uint32_t i = 1; i <= H.WTHEMEN; ++i) {
+    const HLPTHEMA& t = H.PTHEMEN[i];
     if (t.CERSTES == uint8_t(name[0]) && t.BLAENGE == name.size() && t.WCRC == crc) {
       H.PTHEMA = &t;
       return true;
@@ -217,8 +228,8 @@ bool I_DLGHILFETHEMA(std::string_view name) {
 
 HLPFEHLER I_DLGHILFETEXTLESEN() {
   const HLPTHEMA* t = H.PTHEMA;
-  if (!t || t->LOFFSET < 0 || t->WBYTES > H.PUFFER.size() || t->BSTARTBIT < 1 ||
-      t->BSTARTBIT > 8 || !H.DATEI.lesen(uint32_t(t->LOFFSET), H.PUFFER.data(), t->WBYTES)) {
+  if (!t || t->LOFFSET < 0 || t->WBYTES > H.WPUFFER || t->BSTARTBIT < 1 ||
+      t->BSTARTBIT > 8 || !H.DATEI.lesen(uint32_t(t->LOFFSET), H.PPUFFER, t->WBYTES)) {
     H.WENDE = 0;
     return HLP_LESEFEHLER;
   }
@@ -235,13 +246,13 @@ bool I_DLGHILFEZEILE(PStr<255>& zeile, bool erste) {
   // A damaged topic may run out of bytes before its last line ends.
   while (H.WBYTE < H.WENDE) {
     if (H.WBUDGET > 0) --H.WBUDGET;
-    const uint8_t byte = H.PUFFER[H.WBYTE];
+    const uint8_t byte = H.PPUFFER[H.WBYTE];
     while (H.IBIT >= 0) {
       const int b = (byte >> H.IBIT) & 1;
       --H.IBIT;
-      k = b ? H.BAUM[k].WRECHTS : H.BAUM[k].WLINKS;
-      if (H.BAUM[k].WLINKS != 0) continue;
-      const uint8_t c = H.BAUM[k].CZEICHEN;
+      k = b ? H.PBAUM[k].WRECHTS : H.PBAUM[k].WLINKS;
+      if (H.PBAUM[k].WLINKS != 0) continue;
+      const uint8_t c = H.PBAUM[k].CZEICHEN;
       k = 1;
       if (c == 13) {
         if (H.IBIT < 0) {
@@ -265,8 +276,11 @@ void I_DLGHILFEEXPANDIEREN(PStr<80>& zeile, uint16_t tabweite) {
     if (size_t p = zeile.pos("\\\\")) zeile.erase(p, 1);
     const size_t q = zeile.pos("\\x");
     if (!q) break;
-    auto ziffer = [&](size_t i) { return i <= zeile.size() ? zeile[i] : uint8_t('0'); };
-    const char c = char(hex2byte(ziffer(q + 2), ziffer(q + 3)));
+    // A digit missing at the end of the line counts as 0.
+    char ziffern[2] = {'0', '0'};
+    for (size_t i = 0; i < 2; ++i)
+      if (q + 2 + i <= zeile.size()) ziffern[i] = char(zeile[q + 2 + i]);
+    const char c = char(UTLHEX2BYTE(std::string_view(ziffern, 2)));
     zeile.erase(q, 4);
     zeile.insert(std::string_view(&c, 1), q);
   }
@@ -319,57 +333,56 @@ const HLPANZEIGE& I_DLGHILFEANZEIGE() { return H.ANZ; }
 HLPFEHLER I_DLGINDEXKONVERTIEREN() {
   index_freigeben();
   HilfeDatei f;
-  if (!f.oeffnen(H.STRIDXPFAD)) return HLP_INDEX_OEFFNEN;
+  if (!f.oeffnen(H.STRIDXPFAD.view(), 128) || !f.oeffnen(H.STRIDXPFAD.view(), 1))
+    return HLP_INDEX_OEFFNEN;
   uint32_t groesse = 0;
   if (!f.groesse(groesse)) return HLP_INDEX_LESEN;
-  try {
-    H.INDEX.assign(groesse, 0);
-  } catch (const std::bad_alloc&) {
-    return HLP_KEIN_SPEICHER;
-  }
-  if (!f.lesen(0, H.INDEX.data(), groesse)) {
+  // The count is at least 1; a file too short to hold it has no line either.
+  if (groesse < 2) return HLP_INDEX_KEIN_CR;
+  if (!anfordern(H.PINDEX, groesse)) return HLP_KEIN_SPEICHER;
+  H.WINDEX = groesse;
+  if (!f.lesen(0, H.PINDEX, groesse)) {
     index_freigeben();
     return HLP_INDEX_LESEN;
   }
   f.schliessen();
-  // The count is at least 1; a file too short to hold it has no line either.
-  const uint32_t n = groesse >= 2 ? uint32_t(H.INDEX[0] | H.INDEX[1] << 8) : 0;
+  uint8_t* const b = H.PINDEX;
+  const uint32_t n = uint32_t(b[0] | b[1] << 8);
   if (n == 0) {
     index_freigeben();
     return HLP_INDEX_KEIN_CR;
   }
-  try {
-    H.INDEXREF.assign(2 * n, 0);
-  } catch (const std::bad_alloc&) {
+  if (!anfordern(H.PINDEXREF, 2 * n * sizeof(uint32_t))) {
     index_freigeben();
     return HLP_KEIN_SPEICHER;
   }
   uint32_t r = 1, laenge = 0;
   for (uint32_t i = 0; i < 2 * n; ++i) {
-    H.INDEXREF[i] = r;
+    H.PINDEXREF[i] = r;
     uint32_t d = 1;
-    while (d <= 255 && r + d < groesse && H.INDEX[r + d] != 13) ++d;
+    while (d <= 255 && r + d < groesse && b[r + d] != 13) ++d;
     if (d > 255 || r + d >= groesse) {
       index_freigeben();
       return HLP_INDEX_KEIN_CR;
     }
     laenge = d - 1;
-    H.INDEX[r] = uint8_t(laenge);
+    b[r] = uint8_t(laenge);
     if (i + 1 < 2 * n) r += laenge + 2;
   }
   if (r + laenge + 3 != groesse) {
     index_freigeben();
     return HLP_INDEX_ENDE;
   }
+  H.WINDEXANZAHL = n;
   return HLP_OK;
 }
 
-uint16_t I_DLGINDEXANZAHL() { return uint16_t(H.INDEXREF.size() / 2); }
+uint16_t I_DLGINDEXANZAHL() { return uint16_t(H.WINDEXANZAHL); }
 
 std::string_view I_DLGINDEXZEILE(uint16_t i) {
-  if (i >= H.INDEXREF.size()) return {};
-  const uint32_t r = H.INDEXREF[i];
-  return {reinterpret_cast<const char*>(&H.INDEX[r + 1]), H.INDEX[r]};
+  if (i >= 2 * H.WINDEXANZAHL) return {};
+  const uint32_t r = H.PINDEXREF[i];
+  return {reinterpret_cast<const char*>(&H.PINDEX[r + 1]), H.PINDEX[r]};
 }
 
 void I_DLGINDEXFREIGEBEN() { index_freigeben(); }

@@ -1,20 +1,22 @@
 // Feeds arbitrary bytes to the help reader as database and as index: loading,
 // every topic it can find, and the index conversion must stay inside their
 // buffers whatever the files hold.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/dosfs.h"
+#include "platform/headless.h"
 #include "ui/saahilfe.h"
 
 namespace {
 
+std::string ordner;  // the host folder behind drive C:
+
 void schreiben(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
+  std::FILE* f = std::fopen((ordner + "/" + name).c_str(), "wb");
   if (!f) std::abort();
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
@@ -29,7 +31,12 @@ void thema(std::string_view name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+  if (!mkdtemp(dir)) std::abort();
+  ordner = dir;
+  plat::install_headless();
+  plat::unmount_all_drives();
+  if (!plat::mount_drive('C', ordner)) std::abort();
+  plat::CHDIR("C:\\");
   return 0;
 }
 

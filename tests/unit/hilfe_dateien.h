@@ -2,34 +2,30 @@
 // directory that is the current directory while the test runs.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "hlpc.h"
+#include "platform/headless.h"
+#include "tempdrive.h"
 #include "ui/saahilfe.h"
 
 class HilfeDateien : public ::testing::Test {
  protected:
   void SetUp() override {
-    alt_ = std::filesystem::current_path();
-    char vorlage[] = "/tmp/zentrix-hilfe-XXXXXX";
-    ASSERT_NE(mkdtemp(vorlage), nullptr);
-    dir_ = vorlage;
-    std::filesystem::current_path(dir_);
+    plat::install_headless();
+    laufwerk_ = std::make_unique<testutil::TempDrive>();
     DLGHILFEDATEI("rired");
   }
   void TearDown() override {
     I_DLGINDEXFREIGEBEN();
-    std::filesystem::current_path(alt_);
-    std::filesystem::remove_all(dir_);
+    laufwerk_.reset();
   }
 
-  static void schreiben(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  // A file in the current directory (the root of drive C:).
+  void schreiben(const std::string& name, const std::string& bytes) { laufwerk_->file(name, bytes); }
+  void loeschen(const std::string& name) { std::filesystem::remove(laufwerk_->host(name)); }
 
   // Compiles source and writes rired.hlp and rired.idx.
   hlpc::Output uebersetzen(const std::string& quelle, uint16_t tab = 8) {
@@ -63,5 +59,5 @@ class HilfeDateien : public ::testing::Test {
     return z;
   }
 
-  std::filesystem::path alt_, dir_;
+  std::unique_ptr<testutil::TempDrive> laufwerk_;
 };

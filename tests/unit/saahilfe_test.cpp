@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hilfe_dateien.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -66,8 +67,10 @@ TEST_F(Hilfe, DamagedDatabaseGivesItsMessageAndNeverReadsOutsideABuffer) {
        [](std::string& s) { setzen<uint16_t>(s, 82, 0); setzen<uint16_t>(s, 80, 0x200); },
        HLP_KEINE_DATENBANK},
       {"wrong version", [](std::string& s) { setzen<uint16_t>(s, 80, 0x0101); }, HLP_FALSCHE_VERSION},
-      {"topic count larger than the file", [](std::string& s) { setzen<uint16_t>(s, 88, 60000); },
+      {"topic count larger than the file", [](std::string& s) { setzen<uint16_t>(s, 88, 5000); },
        HLP_LESEFEHLER},
+      {"topic table larger than one memory block", [](std::string& s) { setzen<uint16_t>(s, 88, 60000); },
+       HLP_KEIN_SPEICHER},
       {"no leaves", [](std::string& s) { setzen<uint16_t>(s, 92, 0); }, HLP_LESEFEHLER},
       {"more leaves than characters", [](std::string& s) { setzen<uint16_t>(s, 92, 257); },
        HLP_LESEFEHLER},
@@ -85,6 +88,17 @@ TEST_F(Hilfe, DamagedDatabaseGivesItsMessageAndNeverReadsOutsideABuffer) {
     schreiben("rired.hlp", s);
     EXPECT_EQ(laden(), f.erwartet);
   }
+}
+
+TEST_F(Hilfe, ExhaustedHeapIsTheMemoryMessageForDatabaseAndIndex) {
+  uebersetzen(kQuelle);
+  plat::heap_set_limit(plat::heap_in_use() + 100);
+  EXPECT_EQ(laden(), HLP_KEIN_SPEICHER);
+  plat::heap_set_limit(plat::heap_in_use() + 4);
+  EXPECT_EQ(I_DLGINDEXKONVERTIEREN(), HLP_KEIN_SPEICHER);
+  plat::heap_set_limit(plat::kNoHeapLimit);
+  EXPECT_EQ(laden(), HLP_OK);
+  EXPECT_EQ(I_DLGINDEXKONVERTIEREN(), HLP_OK);
 }
 
 TEST_F(Hilfe, DamagedTopicEntryIsAReadErrorOrEndsTheTopic) {
@@ -180,7 +194,7 @@ TEST_F(Hilfe, DamagedIndexGivesItsMessage) {
     I_DLGHILFESUCHEN();
     EXPECT_EQ(I_DLGINDEXKONVERTIEREN(), f.erwartet);
   }
-  std::filesystem::remove("rired.idx");
+  loeschen("rired.idx");
   I_DLGHILFESUCHEN();
   EXPECT_EQ(I_DLGINDEXKONVERTIEREN(), HLP_INDEX_OEFFNEN);
   schreiben("RIRED.IDX", n1 + "A\r\nB\r\n");
@@ -191,7 +205,8 @@ TEST_F(Hilfe, DamagedIndexGivesItsMessage) {
 // The program's own help, as the build compiled it from help/.
 TEST_F(Hilfe, EveryTopicTheProgramAsksForIsInTheHelpAndItsIndex) {
   for (const char* n : {"rired.hlp", "rired.idx"})
-    std::filesystem::copy_file(std::filesystem::path(ZENTRIX_BINARY_DIR) / "rired" / n, n);
+    std::filesystem::copy_file(std::filesystem::path(ZENTRIX_BINARY_DIR) / "rired" / n,
+                               laufwerk_->host(n));
   // The menu layer names a topic "m." + title hotkey [+ "." + item hotkey];
   // titles and items that share a letter share a topic.
   const char* const menues[] = {

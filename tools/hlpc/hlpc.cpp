@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/pstr.h"
 #include "ui/saahilfe.h"
+#include "ui/saautl.h"
 
 namespace hlpc {
 namespace {
@@ -31,14 +32,7 @@ struct Failure {
 }
 
 std::string upper(std::string s) {
-  for (char& c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
-    else if (b == 0x84) b = 0x8E;
-    else if (b == 0x94) b = 0x99;
-    else if (b == 0x81) b = 0x9A;
-    c = static_cast<char>(b);
-  }
+  for (char& c : s) c = static_cast<char>(UTLUPCASE(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -270,7 +264,10 @@ bool compile(const std::vector<Source>& sources, uint16_t tab_width, Output& out
              std::string& error) {
   try {
     const std::vector<Topic> topics = parse(sources, tab_width);
-    if (topics.size() > 0xFFFF) fail("hlpc", "mehr als 65535 Themen");
+    // The viewer holds the topic table in one memory block of at most 64 KiB.
+    const std::size_t max_topics = 0xFFFF / sizeof(HLPTHEMA) - 1;
+    if (topics.size() > max_topics)
+      fail(topics[max_topics].where, "mehr als " + std::to_string(max_topics) + " Themen");
     const Code code(topics);
 
     BitWriter tree;
