@@ -287,6 +287,22 @@ TEST_F(SaaWin, OverlappingWindowsRestoreTheScreenExactly) {
   EXPECT_EQ(plat::heap_in_use(), heap);
 }
 
+TEST_F(SaaWin, ARestackReachesTheTerminalAsOneUpdate) {
+  muster();
+  PWKB a = neu(5, 5, 30, 10);
+  PWKB b = neu(20, 8, 30, 10);
+  ASSERT_TRUE(WINAKTIVIEREN(a));
+  ASSERT_TRUE(WINAKTIVIEREN(b));
+  plat::poll();
+  const long vorher = backend->writes();
+  const std::string gesendet = backend->output();
+  ASSERT_TRUE(WINAKTIVIEREN(a));
+  EXPECT_EQ(backend->writes(), vorher);  // nothing goes out while the stack is rebuilt
+  plat::poll();
+  EXPECT_EQ(backend->writes(), vorher + 1);
+  EXPECT_GT(backend->output().size(), gesendet.size());
+}
+
 TEST_F(SaaWin, RemovingTheLowerWindowFirstKeepsTheUpperOne) {
   muster();
   const Bild vorher = bildschirm();
