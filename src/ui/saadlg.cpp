@@ -72,6 +72,9 @@ uint16_t leer() { return uint16_t(ez.feld->WEATTR << 8 | ' '); }
 
 uint16_t zelle(int k) { return k >= 1 && k <= MAX_ZELLEN ? ez.zellen[k] : leer(); }
 
+// The buffer holds 128 cells whatever limit the caller gives.
+int grenze(const DLGEINGABE& f) { return std::min<int>(f.WEMAXLAENGE, MAX_ZELLEN); }
+
 int letzte_spalte(const DLGEINGABE& f) {
   return f.WEBREITE >= MAX_ZELLEN ? f.WESPALTE + MAX_ZELLEN - 1 : f.WESPALTE + f.WEBREITE - 1;
 }
@@ -80,7 +83,7 @@ int letzte_spalte(const DLGEINGABE& f) {
 void zeigen(int c, int k) {
   const DLGEINGABE& f = *ez.feld;
   int ende = letzte_spalte(f);
-  int n = ende - c + 1;
+  int n = std::min(ende - c + 1, MAX_ZELLEN);
   if (n <= 0) return;
   uint16_t zeile[MAX_ZELLEN];
   for (int j = 0; j < n; ++j) zeile[j] = zelle(k + j);
@@ -107,7 +110,7 @@ void rechts() {
   if (f.WECURSOR < f.WESPALTE + f.WEBREITE - 1) {
     ++ez.position;
     ++f.WECURSOR;
-  } else if (ez.position < std::min<int>(f.WEMAXLAENGE, MAX_ZELLEN)) {
+  } else if (ez.position < grenze(f)) {
     ++ez.position;
     zeigen(f.WESPALTE, ez.position - f.WEBREITE + 1);
   }
@@ -158,7 +161,7 @@ void tippen(uint8_t ch) {
   DLGEINGABE& f = *ez.feld;
   uint16_t neu = uint16_t(f.WEATTR << 8 | ch);
   if (f.BOEINFUEGEN) {
-    if (ez.laenge >= std::min<int>(f.WEMAXLAENGE, MAX_ZELLEN)) {
+    if (ez.laenge >= grenze(f)) {
       I_BEEP();
       return;
     }
@@ -220,7 +223,7 @@ void taste(DLGEINGABE& f, const EVENT& e) {
     case T_SHIFT_TAB:
     case T_ESC: break;
     default:
-      if (t >= 32 && t <= 255 && ez.position <= f.WEMAXLAENGE)
+      if (t >= 32 && t <= 255 && ez.position <= grenze(f))
         tippen(uint8_t(t));
       else
         I_BEEP();
