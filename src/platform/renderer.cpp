@@ -26,6 +26,9 @@ constexpr Look look(uint8_t ch, uint32_t style) { return ch | (style << 8); }
 constexpr uint8_t glyph_of(Look l) { return uint8_t(l); }
 constexpr uint32_t style_of(Look l) { return l >> 8; }
 
+// The page, the cursor bytes and the pointer: everything a frame depends on.
+constexpr size_t kSnapshot = kCells * 2 + 16;
+
 struct State {
   TerminalCaps caps;
   std::array<Look, kCells> shown;
@@ -35,6 +38,7 @@ struct State {
   int cursor_block = -1;
   int row = -1, col = -1;     // where the terminal's cursor is, -1 unknown
   uint32_t pen = kUnknown;    // the terminal's current colours
+  std::array<uint8_t, kSnapshot> last_snap{};
   State() { shown.fill(kUnknown); }
 };
 
@@ -254,6 +258,19 @@ void desired(std::array<Look, kCells>& want, bool with_pointer) {
   }
 }
 
+void snapshot(std::array<uint8_t, kSnapshot>& snap) {
+  uint8_t page = peekb(bda::kActivePage) & 7;
+  std::memcpy(snap.data(), mem() + text_page_address(page), kCells * 2);
+  uint8_t* t = snap.data() + kCells * 2;
+  PointerOverlay p = pointer_overlay();
+  uint8_t tail[16] = {peekb(bda::kVideoMode), page, peekb(bda::kCursorPos + 2 * page),
+                      peekb(bda::kCursorPos + 2 * page + 1), peekb(bda::kCursorStart),
+                      uint8_t(p.visible), uint8_t(p.column), uint8_t(p.row),
+                      uint8_t(p.screen_mask), uint8_t(p.screen_mask >> 8), uint8_t(p.pointer_mask),
+                      uint8_t(p.pointer_mask >> 8), 0, 0, 0, 0};
+  std::memcpy(t, tail, sizeof tail);
+}
+
 // Cost of writing cells [a, b) of a row as they are, for bridging a gap.
 int write_cost(const std::array<Look, kCells>& want, int base, int a, int b, uint32_t pen) {
   int cost = 0;
@@ -330,6 +347,12 @@ bool present() {
     return true;
   }
   s.notice_cols = s.notice_rows = 0;
+
+  // Most polls find nothing changed: compare the raw bytes first.
+  std::array<uint8_t, kSnapshot> snap;
+  snapshot(snap);
+  if (!s.full && snap == s.last_snap) return false;
+  s.last_snap = snap;
 
   std::array<Look, kCells> want;
   desired(want, true);

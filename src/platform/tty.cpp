@@ -28,6 +28,7 @@ extern "C" char* tigetstr(const char* cap);
 #include "platform/mousedrv.h"
 #include "platform/renderer.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -270,7 +271,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   g_raw.c_cc[VTIME] = 0;
 
   set_backend(std::make_unique<TtyBackend>());
-  reset_memory(setting("ZENTRIX_MONO") == "1");
+  reset_memory(monochrome_requested());
   crt::reset_console();
   set_terminal_caps(caps_from_environment(terminfo_has_rep(term)));
   if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());

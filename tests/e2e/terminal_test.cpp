@@ -92,6 +92,17 @@ TEST(Terminal, LinuxConsoleShowsBrightAsBold) {
   EXPECT_EQ(corner.bg, 4);
 }
 
+TEST(Terminal, MonochromeAdapterBySetting) {
+  Terminal t;
+  start_showcase(t, {{"ZENTRIX_MONO", "1"}});
+  // The program writes to the monochrome display memory; 1Eh is bright on black there.
+  e2e::Cell corner = t.cell(1, 1);
+  EXPECT_EQ(corner.ch, U'╔');
+  EXPECT_EQ(corner.fg, 15);
+  EXPECT_EQ(corner.bg, 0);
+  EXPECT_EQ(t.cell(1, 12).fg, 7);
+}
+
 TEST(Terminal, SignalsRestoreTheTerminal) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
     Terminal t;
@@ -133,6 +144,21 @@ TEST(Terminal, SuspendAndResumeRepaintEverything) {
   EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
   EXPECT_EQ(t.screen_text().find("Fertig"), std::string::npos);  // Ctrl-Z is no key
   t.send("y");
+  EXPECT_EQ(t.wait_exit(), 3);
+  expect_restored(t);
+}
+
+TEST(Terminal, AChildGetsTheNormalScreenInCookedModeAndThePictureComesBack) {
+  Terminal t;
+  t.start(kShowcase, {"kind"});
+  ASSERT_TRUE(t.wait_text("Kindprogramm läuft")) << t.screen_text();
+  EXPECT_FALSE(t.alt_screen());
+  expect_restored(t);
+  t.send("fertig\r");
+  ASSERT_TRUE(t.pump(3000, [&] { return t.alt_screen() && t.screen_text().find("Taste?") != std::string::npos; }));
+  EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
+  EXPECT_EQ(t.tty_modes().c_lflag & ICANON, 0u);
+  t.send("z");
   EXPECT_EQ(t.wait_exit(), 3);
   expect_restored(t);
 }

@@ -1,7 +1,12 @@
 // A small console program for the end-to-end tests: a frame, umlauts, the
 // glyphs of codes 1..31, colours and blinking; waits for a key, writes a
-// last line and ends with exit code 3.
+// last line and ends with exit code 3.  With the argument "kind" it first
+// hands the terminal to a make-believe child that reads one line.
+#include <cstdio>
+#include <cstring>
+
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/cp437.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
@@ -13,7 +18,17 @@ using namespace plat::literals;
 
 namespace {
 
-void body(int, char**) {
+void child() {
+  poll();
+  terminal_release();
+  std::printf("Kindprogramm l\xC3\xA4uft\n");
+  std::fflush(stdout);
+  char line[80];
+  if (!std::fgets(line, sizeof line, stdin)) line[0] = 0;
+  terminal_reclaim();
+}
+
+void body(int argc, char** argv) {
   TEXTATTR = 0x07;
   CLRSCR();
   TEXTATTR = 0x1E;
@@ -39,6 +54,7 @@ void body(int, char**) {
   WRITE("Zahl:");
   WRITE(42, 5);
   WRITE(" Taste? ");
+  if (argc > 1 && std::strcmp(argv[1], "kind") == 0) child();
   uint8_t k = READKEY();
   WRITELN();
   WRITE("Fertig: ");
