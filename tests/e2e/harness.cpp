@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,6 +52,8 @@ void apply_env(const std::map<std::string, std::string>& env) {
 [[noreturn]] void exec_child(const std::string& path, const std::vector<std::string>& args,
                              const std::string& cwd) {
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  rlimit no_core{0, 0};  // crashes under test leave no core files
+  setrlimit(RLIMIT_CORE, &no_core);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

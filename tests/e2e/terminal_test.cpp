@@ -92,6 +92,23 @@ TEST(Terminal, LinuxConsoleShowsBrightAsBold) {
   EXPECT_EQ(corner.bg, 4);
 }
 
+TEST(Terminal, CrashesAbortsAndExceptionsRestoreTheTerminal) {
+  struct Case {
+    const char* arg;
+    int exit;
+    const char* says;
+  } cases[] = {{"absturz", 128 + SIGSEGV, ""},
+               {"abbruch", 128 + SIGABRT, ""},
+               {"ausnahme", 1, "showcase: interner Fehler: Versuch"}};
+  for (const Case& c : cases) {
+    Terminal t;
+    t.start(kShowcase, {c.arg});
+    EXPECT_EQ(t.wait_exit(), c.exit) << c.arg;
+    expect_restored(t);
+    EXPECT_NE(t.screen_text().find(c.says), std::string::npos) << t.screen_text();
+  }
+}
+
 TEST(Terminal, MonochromeAdapterBySetting) {
   Terminal t;
   start_showcase(t, {{"ZENTRIX_MONO", "1"}});

@@ -1,9 +1,13 @@
 // A small console program for the end-to-end tests: a frame, umlauts, the
 // glyphs of codes 1..31, colours and blinking; waits for a key, writes a
 // last line and ends with exit code 3.  With the argument "kind" it first
-// hands the terminal to a make-believe child that reads one line.
+// hands the terminal to a make-believe child that reads one line; with
+// "absturz", "abbruch" or "ausnahme" it crashes, aborts or throws instead.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/console.h"
 #include "platform/host.h"
@@ -54,7 +58,12 @@ void body(int argc, char** argv) {
   WRITE("Zahl:");
   WRITE(42, 5);
   WRITE(" Taste? ");
-  if (argc > 1 && std::strcmp(argv[1], "kind") == 0) child();
+  std::string_view arg = argc > 1 ? argv[1] : "";
+  if (arg == "kind") child();
+  poll();
+  if (arg == "absturz") std::raise(SIGSEGV);
+  if (arg == "abbruch") std::abort();
+  if (arg == "ausnahme") throw std::runtime_error("Versuch");
   uint8_t k = READKEY();
   WRITELN();
   WRITE("Fertig: ");
