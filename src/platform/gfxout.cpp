@@ -34,6 +34,8 @@ struct Output {
   int kitty_id = 0;       // image id of the picture on screen, 0: none
   std::string png_dir;
   unsigned png_count = 0; // goes on across charts so no file is overwritten
+  bool cell_asked = false;
+  int cell_w = 0, cell_h = 0;  // the terminal's cell in pixels, 0: unknown
 };
 
 Output& out() {
@@ -141,7 +143,28 @@ void save_png(const GfxFrame& f) {
   }
 }
 
+// Asks the terminal once for the size of its cells in pixels (CSI 16 t).
+void cell_size() {
+  Output& o = out();
+  if (o.cell_asked) return;
+  o.cell_asked = true;
+  if (backend().headless()) return;
+  std::string r = terminal_query("\x1b[16t", "t", 300);
+  int h = 0, w = 0;
+  if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && h < 256 && w < 256)
+    o.cell_w = w, o.cell_h = h;
+}
+
 }  // namespace
+
+std::vector<uint8_t> gfx_scale(const GfxFrame& f, int w, int h) {
+  std::vector<uint8_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = f.pixels + size_t(y * f.height / h) * f.width;
+    for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = src[x * f.width / w];
+  }
+  return px;
+}
 
 bool parse_rendition(std::string_view s, Rendition& r) {
   if (s == "none") r = Rendition::none;
@@ -160,7 +183,11 @@ Rendition gfx_rendition() {
   return *chosen();
 }
 
-void gfx_set_rendition(std::optional<Rendition> r) { chosen() = r; }
+void gfx_set_rendition(std::optional<Rendition> r) {
+  chosen() = r;
+  out().cell_asked = false;
+  out().cell_w = out().cell_h = 0;
+}
 
 void gfx_begin() {
   Output& o = out();
@@ -180,7 +207,21 @@ void gfx_show(const GfxFrame& f) {
   o.first = false;
   switch (r) {
     case Rendition::text: s += encode_text(f); break;
-    case Rendition::sixel: s += "\x1b[H" + encode_sixel(f); break;
+    case Rendition::sixel: {
+      // Sixel pixels are the terminal's own: the page is stretched over the
+      // 80 x 25 cells where the cell size is known, one row short of the
+      // bottom so that the picture never scrolls the screen.
+      cell_size();
+      int rows = std::min(kGfxRows, backend().rows() - 1);
+      if (o.cell_w > 0 && rows > 0) {
+        int w = kGfxColumns * o.cell_w, h = rows * o.cell_h;
+        std::vector<uint8_t> px = gfx_scale(f, w, h);
+        s += "\x1b[H" + encode_sixel({w, h, px.data(), {}});
+      } else {
+        s += "\x1b[H" + encode_sixel(f);
+      }
+      break;
+    }
     case Rendition::kitty: {
       // The new picture goes up before the old one is taken away: no flicker.
       int id = o.kitty_id == 1 ? 2 : 1;

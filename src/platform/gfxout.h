@@ -63,6 +63,9 @@ std::string encode_text(const GfxFrame& f);
 std::string encode_sixel(const GfxFrame& f);
 std::string encode_kitty(const GfxFrame& f, int image_id);
 
+// The page stretched (or shrunk) to w x h pixels, nearest pixel.
+std::vector<uint8_t> gfx_scale(const GfxFrame& f, int w, int h);
+
 // The page as a PNG image; empty without PNG support.
 std::vector<uint8_t> encode_png(const GfxFrame& f);
 bool gfx_png_available();

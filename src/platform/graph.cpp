@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
+#include "platform/runtime.h"
 
 namespace plat {
 
@@ -132,6 +133,18 @@ bool check_up() {
 
 const std::vector<GfxText> kNoTexts;
 
+// An end of the program in graphics mode (a fatal stop, a run-time error)
+// first goes back to the text mode, so that the exit procedures after this
+// one can show their box and the terminal gets its text screen back.
+ExitProc g_next_exit = nullptr;
+bool g_exit_installed = false;
+
+void leave_graphics_at_exit() {
+  exit_proc() = g_next_exit;
+  g_exit_installed = false;
+  CLOSEGRAPH();
+}
+
 }  // namespace
 
 int16_t REGISTERBGIDRIVER(BgiDriverImage image) {
@@ -163,6 +176,11 @@ void INITGRAPH(int16_t& GRAPHDRIVER, int16_t& GRAPHMODE, std::string_view) {
     return;
   }
   if (!s.up) s.text_mode = peekb(bda::kVideoMode);
+  if (!g_exit_installed) {
+    g_exit_installed = true;
+    g_next_exit = exit_proc();
+    exit_proc() = leave_graphics_at_exit;
+  }
   s.up = true;
   s.result = GROK;
   set_mode(GRAPHMODE);
@@ -265,6 +283,10 @@ void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool 
 void CLOSEGRAPH() {
   State& s = st();
   if (!s.up) return;
+  if (g_exit_installed && exit_proc() == leave_graphics_at_exit) {
+    exit_proc() = g_next_exit;  // not needed any more, and nobody came after it
+    g_exit_installed = false;
+  }
   s.up = false;
   s.pending = false;
   for (auto& p : s.page) p = {};

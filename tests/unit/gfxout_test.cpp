@@ -354,18 +354,21 @@ TEST_F(GfxOut, EveryShownPageIsSavedAsPng) {
 }
 #endif
 
-// A terminal that answers the graphics query as it is told to.
+// A terminal that answers the device attributes request (and the question
+// for its cell size) as it is told to.
 class AnsweringTerminal : public HeadlessBackend {
  public:
-  explicit AnsweringTerminal(std::string answer) : answer_(std::move(answer)) {}
+  explicit AnsweringTerminal(std::string answer, std::string cell = {})
+      : answer_(std::move(answer)), cell_(std::move(cell)) {}
   bool headless() const override { return false; }
   void write(std::string_view bytes) override {
     HeadlessBackend::write(bytes);
     if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
+    if (bytes.find("\x1b[16t") != std::string_view::npos) type(cell_);
   }
 
  private:
-  std::string answer_;
+  std::string answer_, cell_;
 };
 
 TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
@@ -396,6 +399,40 @@ TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
   if (term_before.empty()) ::unsetenv("TERM");
   else ::setenv("TERM", term_before.c_str(), 1);
   gfx_set_rendition(Rendition::text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfxProbe, SixelPicturesCoverTheTextScreenWhenTheCellSizeIsKnown) {
+  struct Case { const char* cell; const char* raster; };
+  for (const Case& c : std::initializer_list<Case>{{"\x1b[6;20;10t", "\"1;1;800;480"}, {"", "\"1;1;640;350"}}) {
+    install_headless();
+    set_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", c.cell));
+    gfx_set_rendition(Rendition::sixel);
+    int16_t driver = DETECT, mode = 0;
+    INITGRAPH(driver, mode, "");
+    SETGRAPHMODE(VGAMED);
+    BAR3D(20, 200, 40, 250, 10, true);
+    auto& term = static_cast<HeadlessBackend&>(backend());
+    term.output().clear();
+    SETVISUALPAGE(0);
+    std::string s = term.output();
+    size_t at = s.find("\x1bP");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(s.compare(at + 8, std::strlen(c.raster), c.raster), 0) << s.substr(at, 24);
+    CLOSEGRAPH();
+  }
+  gfx_set_rendition(Rendition::text);
+}
+
+TEST(GfxEncode, ScalingTakesTheNearestPixel) {
+  const uint8_t px[] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+  GfxFrame f{3, 2, px, {}};
+  EXPECT_EQ(gfx_scale(f, 6, 4), (std::vector<uint8_t>{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3,
+                                                     4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6}));
+  EXPECT_EQ(gfx_scale(f, 2, 1), (std::vector<uint8_t>{1, 2}));
 }
 
 }  // namespace

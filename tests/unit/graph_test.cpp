@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "platform/headless.h"
 #include "platform/memory.h"
+#include "platform/runtime.h"
 
 using namespace plat;
 using namespace plat::literals;
@@ -67,6 +68,32 @@ TEST_F(Graph, DetectGivesVgaAndTheModeSetsTheScreen) {
   CLOSEGRAPH();
   EXPECT_FALSE(graph::up());
   EXPECT_EQ(peekb(bda::kVideoMode), 3);  // the text mode from before
+}
+
+TEST_F(Graph, AnEndOfTheProgramLeavesGraphicsModeFirst) {
+  static bool text_mode_seen;
+  static ExitProc next;
+  text_mode_seen = false;
+  // An exit procedure installed before the graphics came up, like the fatal-error box.
+  next = exit_proc();
+  exit_proc() = [] {
+    exit_proc() = next;
+    text_mode_seen = !graph::up() && peekb(bda::kVideoMode) == 3;
+  };
+  ExitProc box = exit_proc();
+  open();
+  EXPECT_NE(exit_proc(), box);
+  EXPECT_THROW(halt(5), ProgramExit);
+  EXPECT_TRUE(text_mode_seen);
+  EXPECT_FALSE(graph::up());
+  EXPECT_EQ(exit_proc(), next);
+
+  // Closed normally, the graphics leave the chain as they found it.
+  exit_proc() = box;
+  open();
+  CLOSEGRAPH();
+  EXPECT_EQ(exit_proc(), box);
+  exit_proc() = next;
 }
 
 TEST_F(Graph, EveryDriverRegistrationSucceeds) {
