@@ -13,5 +13,8 @@ void input_feed(std::string_view bytes, uint64_t now_us);
 void input_tick(uint64_t now_us);
 // Forgets a half-received sequence and the terminal's protocol state.
 void input_reset();
+// Whether the terminal answered for the kitty keyboard protocol, which then
+// reports every key, modifier keys included, with press and release.
+bool input_kitty_active();
 
 }  // namespace plat

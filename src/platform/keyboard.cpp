@@ -8,7 +8,6 @@ namespace plat {
 
 namespace {
 constexpr uint16_t kStart = 0x1E, kEnd = 0x3E;  // offsets in segment 40h
-constexpr std::size_t kStageRoom = 1024;
 constexpr uint16_t kInsKey = 0x5200;
 
 uint16_t next(uint16_t p) { return p + 2 >= kEnd ? kStart : uint16_t(p + 2); }
@@ -56,9 +55,17 @@ void stage_key(uint16_t key) {
 }
 
 void stage_flags(uint8_t mask, uint8_t value) {
-  if (staged_shift_flags() == uint8_t((staged_shift_flags() & ~mask) | (value & mask))) return;
-  // A flag change is always kept, so a held modifier cannot stick.
-  staged().push_back({true, 0, mask, uint8_t(value & mask)});
+  uint8_t now = staged_shift_flags();
+  if (now == uint8_t((now & ~mask) | (value & mask))) return;
+  auto& q = staged();
+  // A flag change is never dropped, so a held modifier cannot stick; in a
+  // flood it merges into the change before it.
+  if (q.size() >= kStageRoom && q.back().is_flags) {
+    q.back().value = uint8_t((q.back().value & ~mask) | (value & mask));
+    q.back().mask |= mask;
+    return;
+  }
+  q.push_back({true, 0, mask, uint8_t(value & mask)});
 }
 
 void apply_staged() {

@@ -28,6 +28,9 @@ uint16_t pop_key();
 uint8_t shift_flags();
 void set_shift_flags(uint8_t flags);
 
+// Steps that may wait for the program; beyond, typed keys are dropped.
+inline constexpr std::size_t kStageRoom = 1024;
+
 // Queues a key, or a change of the flag bits in mask to value, behind what is
 // staged already.  A flood beyond the staging room is dropped, never blocks.
 void stage_key(uint16_t key);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <optional>
 
 #include "platform/host.h"
@@ -15,6 +16,19 @@ MouseState& st() {
   static MouseState s;
   return s;
 }
+
+struct Report {
+  uint16_t x, y, buttons;
+};
+struct Reports {
+  std::deque<Report> queue;
+  bool seen = true;  // the driver's current report was asked for
+};
+Reports& reports() {
+  static Reports r;
+  return r;
+}
+constexpr std::size_t kQueueRoom = 64;
 std::optional<bool>& wanted_override() {
   static std::optional<bool> w;
   return w;
@@ -55,6 +69,7 @@ void mouse_hide() {
 
 void mouse_position(uint16_t& buttons, uint16_t& x, uint16_t& y) {
   if (!st().present) return;
+  reports().seen = true;
   buttons = st().buttons;
   x = st().x;
   y = st().y;
@@ -96,13 +111,35 @@ void mouse_restore_state(const uint8_t* buffer) {
 const MouseState& mouse_state() { return st(); }
 
 void mouse_report(int column, int row, uint16_t buttons) {
-  MouseState& s = st();
-  s.reported = true;
+  st().reported = true;
   column = std::clamp(column, 1, kCols);
   row = std::clamp(row, 1, kRows);
-  s.x = uint16_t((column - 1) * 8);
-  s.y = uint16_t((row - 1) * 8);
-  s.buttons = buttons;
+  Report r{uint16_t((column - 1) * 8), uint16_t((row - 1) * 8), buttons};
+  auto& q = reports().queue;
+  if (q.empty() && reports().seen) {
+    reports().queue.push_back(r);
+    mouse_apply_reports();
+    return;
+  }
+  uint16_t before_back = q.size() >= 2 ? q[q.size() - 2].buttons : st().buttons;
+  if (!q.empty() && q.back().buttons == buttons && before_back == buttons) {
+    q.back() = r;  // a move: only the newest place matters
+    return;
+  }
+  if (q.size() >= kQueueRoom) q.pop_front();
+  q.push_back(r);
+}
+
+void mouse_apply_reports() {
+  Reports& r = reports();
+  if (r.queue.empty() || !r.seen) return;
+  const Report& n = r.queue.front();
+  st().x = n.x;
+  st().y = n.y;
+  st().buttons = n.buttons;
+  r.queue.pop_front();
+  // Without a driver nobody asks; the reports then only move the pointer.
+  r.seen = !st().present;
 }
 
 PointerOverlay pointer_overlay() {
@@ -119,6 +156,7 @@ PointerOverlay pointer_overlay() {
 void mouse_driver_reset_for_test(std::optional<bool> wanted) {
   wanted_override() = wanted;
   st() = MouseState{};
+  reports() = Reports{};
 }
 
 }  // namespace plat

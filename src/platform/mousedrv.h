@@ -43,7 +43,13 @@ struct MouseState {
 const MouseState& mouse_state();
 
 // A mouse report from the terminal: 1-based cell, buttons as driver bits.
+// Reports queue up so that each change of the buttons is seen by one position
+// query (a quick click that arrives whole between two polls is not lost);
+// moves with the same buttons merge into the newest.
 void mouse_report(int column, int row, uint16_t buttons);
+// Hands the next queued report to the driver once the last one was asked for;
+// called by the pump.
+void mouse_apply_reports();
 
 // Whether the terminal gets asked for mouse reports at all (setting, TERM).
 bool mouse_wanted();

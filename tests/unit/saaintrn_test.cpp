@@ -114,7 +114,7 @@ TEST_F(SaaIntrn, KindLineOf74CharactersGivesWidth78AtColumn2) {
 TEST_F(SaaIntrn, OnlyEnterOrEscCloseTheBoxAndTheScreenComesBack) {
   struct Case {
     std::string input;
-  } cases[] = {{"\r"}, {"\x1b"}};
+  } cases[] = {{"\r"}, {"\x1b"}, {"\x1b[<0;30;10M\x1b[<0;30;10m\x1b[<2;30;10M\x1b[<2;30;10mq\x1b[B\r"}};
   for (const Case& c : cases) {
     start_all(false, true);
     MSMINIT();

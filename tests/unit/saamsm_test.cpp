@@ -52,6 +52,7 @@ TEST_F(SaaMsm, PointerIsHiddenAfterInitAndTheSwitchIsNoCounter) {
   EXPECT_EQ(MSMCURSOROFF(), MSM_WAR_AUS);
   MSMCURSORON();  // hidden twice, shown once: shown
   plat::mouse_report(4, 4, 0);
+  plat::poll();
   EXPECT_TRUE(plat::pointer_overlay().visible);
 }
 
@@ -59,6 +60,7 @@ TEST_F(SaaMsm, PointerIsDrawnOnlyOnceTheTerminalReportedTheMouse) {
   MSMCURSORON();
   EXPECT_FALSE(plat::pointer_overlay().visible);
   plat::mouse_report(12, 3, 0);
+  plat::poll();
   MSMSETSOFTCURSOR(0x4000, 0xFF02);
   plat::PointerOverlay o = plat::pointer_overlay();
   EXPECT_TRUE(o.visible);
@@ -86,6 +88,7 @@ TEST_F(SaaMsm, PositionsAreTextCellsAndClamped) {
   // The driver's own grid: 639, 199 is the last cell.
   uint16_t b = 0, x = 0, y = 0;
   plat::mouse_report(80, 25, 0);
+  plat::poll();
   plat::mouse_position(b, x, y);
   EXPECT_EQ(x / 8 + 1, 80);
   EXPECT_EQ(y / 8 + 1, 25);
@@ -101,6 +104,7 @@ TEST_F(SaaMsm, RatioIsRecordedAndStateSavedAndRestored) {
   MSMSETRATIO(1, 2);
   MSMSETSOFTCURSOR(0xFFFF, 0x7700);
   plat::mouse_report(7, 8, 0);
+  plat::poll();
   EXPECT_TRUE(MSMTREIBERRESTORE());
   EXPECT_EQ(plat::mouse_state().ratio_h, 15);
   EXPECT_EQ(plat::mouse_state().screen_mask, 0x4000);
