@@ -869,3 +869,4 @@ void SAAMNU_INIT() {
 const MENU& I_MNUMENU(uint16_t b) { return AMENU[b]; }
 MENUSTATUS& I_MNUSTATUS() { return MSTAT; }
 uint16_t I_MNUAKTIV() { return WAKTMENU; }
+PMKB I_MNUAKTTITEL() { return PMKBAKT; }

@@ -109,4 +109,5 @@ void SAAMNU_INIT();
 // The layer's state, for the tests and for nothing else.
 const MENU& I_MNUMENU(uint16_t b);
 MENUSTATUS& I_MNUSTATUS();
-uint16_t I_MNUAKTIV();
+uint16_t I_MNUAKTIV();       // number of the active bar, 1000 for none
+PMKB I_MNUAKTTITEL();        // the title the menu mode works on
