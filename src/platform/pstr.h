@@ -19,8 +19,13 @@ struct PStr {
 
   constexpr PStr() = default;
   constexpr PStr(std::string_view s) { assign(s); }
+  // Byte by byte: a literal table of the program is then built at compile time.
   template <std::size_t M>
-  constexpr PStr(const CpText<M>& t) { assign(t.view()); }
+  constexpr PStr(const CpText<M>& t) {
+    std::size_t n = std::min(M, N);
+    b[0] = static_cast<uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) b[i + 1] = t.b[i];
+  }
   template <std::size_t M>
   constexpr PStr(const PStr<M>& o) { assign(o.view()); }
 

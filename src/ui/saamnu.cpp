@@ -94,9 +94,32 @@ void neu_anfordern(MENU& m, uint16_t b, const char* op) {
 
 // ---------------------------------------------------------------- chain ----
 
+// Frees the bar image and every title of the bar; the definitions stay.
+void titel_freigeben(MENU& m) {
+  I_FREEM(m.PWMZBUFFER);
+  PMKB k = m.PMKBSTART;
+  if (k == nullptr) return;
+  do {
+    pruefe(k, "MnuEntfernen", "SaaMnu1");
+    PMKB n = k->PNAECHSTER;
+    if (k == PMKBAKT) PMKBAKT = nullptr;
+    I_FREEM(k->PHK);
+    k->WMKBSIGN = 0;
+    I_FREEM(k);
+    k = n;
+  } while (k != m.PMKBSTART);
+  m.PMKBSTART = nullptr;
+}
+
+// The block that could not be linked is given back before the program ends.
+[[noreturn]] void unverkettet(PMKB neu, uint16_t nr, const char* op) {
+  I_FREEM(neu);
+  I_FEHLER(nr, op, "SaaMnu1");
+}
+
 void i_MnuSetzeZeiger(PMKB neu, PMKB vor, PMKB nach) {
   if (vor->PNAECHSTER != nach || nach->PVORIGER != vor)
-    I_FEHLER(I_FEHLER_KETTE_PUTT, "i_MnuSetzeZeiger", "SaaMnu1");
+    unverkettet(neu, I_FEHLER_KETTE_PUTT, "i_MnuSetzeZeiger");
   neu->PVORIGER = vor;
   neu->PNAECHSTER = nach;
   vor->PNAECHSTER = neu;
@@ -113,7 +136,7 @@ void i_MnuInsList(MENU& m, PMKB neu) {
   PMKB k = m.PMKBSTART;
   PMKB nach = nullptr;
   do {
-    if (k->WFENSTERID == neu->WFENSTERID) I_FEHLER(I_FEHLER_DOPPEL_ID, "i_MnuInsList", "SaaMnu1");
+    if (k->WFENSTERID == neu->WFENSTERID) unverkettet(neu, I_FEHLER_DOPPEL_ID, "i_MnuInsList");
     if (nach == nullptr && k->WFENSTERID > neu->WFENSTERID) nach = k;
     k = k->PNAECHSTER;
   } while (k != m.PMKBSTART && k != nullptr);
@@ -699,18 +722,7 @@ void MNUENTFERNEN(uint16_t b) {
     return;
   }
   if (b == WAKTMENU) MNUDEAKTIVIEREN();
-  I_FREEM(m.PWMZBUFFER);
-  PMKB k = m.PMKBSTART;
-  do {
-    pruefe(k, "MnuEntfernen", "SaaMnu1");
-    PMKB n = k->PNAECHSTER;
-    if (k == PMKBAKT) PMKBAKT = nullptr;
-    I_FREEM(k->PHK);
-    k->WMKBSIGN = 0;
-    I_FREEM(k);
-    k = n;
-  } while (k != m.PMKBSTART);
-  m.PMKBSTART = nullptr;
+  titel_freigeben(m);
 }
 
 bool MNUAKTIVIEREN(uint16_t b) {
@@ -850,6 +862,15 @@ void MNUEINGABE(EVENT& e) {
 }
 
 void SAAMNU_INIT() {
+  // What an earlier start held goes back to the heap; at the program's start
+  // there is nothing.
+  for (uint16_t b = 0; b < ANZ_MENUS; ++b) {
+    titel_freigeben(AMENU[b]);
+    I_FREEM(AMENU[b].PWMFBUFFER);
+    I_FREEM(AMENU[b].PWHGBUFFER);
+  }
+  I_FREEM(PWZEILE1);
+  I_FREEM(PWHILFEZEILE);
   for (uint16_t b = 0; b < ANZ_MENUS; ++b) {
     AMENU[b] = MENU{};
     AMENU[b].MKBSTATUS.WPALETTE = WCSIND_G;

@@ -159,8 +159,10 @@ const MKB& titel(uint16_t b, uint16_t id) {
 class SaaMnu : public ::testing::Test {
  protected:
   void SetUp() override { starten(false); }
+  void TearDown() override { SAAMNU_INIT(); }
 
   void starten(bool mono) {
+    SAAMNU_INIT();  // what the test before held goes back to the heap
     plat::exit_proc() = nullptr;
     plat::install_headless(mono);
     auto b = std::make_unique<Drehbuch>();
@@ -480,7 +482,7 @@ TEST_F(SaaMnu, BrokenDefinitionsAndStructuresStopWithTheFatalBox) {
       {"bad signature", [] {
          MNUEINRICHTEN(0, MFDATEI);
          MNUEINRICHTEN(0, MFTEST);
-         I_MNUMENU(0).PMKBSTART->PNAECHSTER->WMKBSIGN = 0;
+         I_MNUMENU(0).PMKBSTART->WMKBSIGN = 0;
          MNUENTFERNEN(0);
        }, 1001, "SAA-Toolbox-Fehler in MnuEntfernen (Datei: SaaMnu1)."},
       {"broken chain", [] {
@@ -514,6 +516,11 @@ TEST_F(SaaMnu, BrokenDefinitionsAndStructuresStopWithTheFatalBox) {
       code = e.code;
     }
     plat::heap_set_limit(plat::kNoHeapLimit);
+    // Mend what the case broke, so that the bar can be freed.
+    if (PMKB k = I_MNUMENU(0).PMKBSTART) {
+      k->WMKBSIGN = MKB_SIGN;
+      k->PNAECHSTER->PVORIGER = k;
+    }
     EXPECT_EQ(code, f.code);
     EXPECT_EQ(STRERRTYP_G.str(), f.art);
     EXPECT_EQ(kind, f.art);
