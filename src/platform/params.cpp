@@ -1,0 +1,46 @@
+#include "platform/params.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/cp437.h"
+#include "platform/dosfs.h"
+#include "platform/tty.h"
+
+namespace plat {
+
+namespace {
+std::string& program_file_override() {
+  static std::string p;
+  return p;
+}
+}  // namespace
+
+std::string program_file_host() {
+  if (!program_file_override().empty()) return program_file_override();
+  // argv[0] may be a bare name found through PATH; the kernel knows the file.
+  char* r = ::realpath("/proc/self/exe", nullptr);
+  if (!r) return {};
+  std::string s(r);
+  std::free(r);
+  return s;
+}
+
+void set_program_file_host(const std::string& host_path) { program_file_override() = host_path; }
+
+uint16_t PARAMCOUNT() {
+  const auto& a = program_arguments();
+  return a.empty() ? 0 : uint16_t(a.size() - 1);
+}
+
+PStr<255> PARAMSTR(uint16_t i) {
+  if (i == 0) {
+    std::string host = program_file_host();
+    return host.empty() ? PStr<255>() : PStr<255>(dos_path_of_host(host));
+  }
+  const auto& a = program_arguments();
+  if (i >= a.size()) return {};
+  return PStr<255>(utf8_to_cp437(a[i]));
+}
+
+}  // namespace plat

@@ -1,0 +1,75 @@
+// A machine for the tests of the application: headless, and a user who
+// answers each wait for input with the next of the given keys, while the
+// screen at every such wait is kept for the test to look at.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/mousedrv.h"
+#include "platform/renderer.h"
+
+namespace testutil {
+
+// The 25 rows of display page 0 as code page 437 text, rows joined by '\n'.
+inline std::string seite() {
+  std::string s;
+  uint32_t a = plat::text_page_address(0);
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) s += char(plat::peekb(a + uint32_t((r * 80 + c) * 2)));
+    s += '\n';
+  }
+  return s;
+}
+inline std::string zeile(int row) { return seite().substr(std::size_t((row - 1) * 81), 80); }
+
+class Antworter : public plat::HeadlessBackend {
+ public:
+  bool read(std::string& into, int timeout_ms) override {
+    if (script_empty() && !tasten.empty() && ++leer_ >= 10) {
+      leer_ = 0;
+      bilder.push_back(seite());
+      type(tasten.front());
+      tasten.pop_front();
+    }
+    return HeadlessBackend::read(into, timeout_ms);
+  }
+  // Whether some wait showed the text (code page 437).
+  bool gesehen(std::string_view text) const {
+    for (const auto& b : bilder)
+      if (b.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::deque<std::string> tasten;
+  std::vector<std::string> bilder;
+
+ private:
+  int leer_ = 0;
+};
+
+// Installs the machine: fresh memory, console, no keys left from a test before.
+inline Antworter& antworter(bool mouse = false) {
+  auto b = std::make_unique<Antworter>();
+  Antworter& ref = *b;
+  plat::set_backend(std::move(b));
+  plat::set_terminal_caps(plat::TerminalCaps{});
+  plat::reset_memory(false);
+  plat::crt::reset_console();
+  plat::clear_staged();
+  plat::input_reset();
+  plat::mouse_driver_reset_for_test(mouse);
+  ref.set_starvation_limit(20000);
+  return ref;
+}
+
+}  // namespace testutil

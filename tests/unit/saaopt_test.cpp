@@ -1,0 +1,165 @@
+#include "ui/saaopt.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "antwort_fixture.h"
+#include "platform/params.h"
+#include "tempdrive.h"
+#include "ui/saaglob.h"
+#include "ui/saamsm.h"
+#include "ui/saautl.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
+
+namespace {
+
+using namespace plat::literals;
+
+std::string bytes(const OPTIONSBLOCK& b) { return std::string(reinterpret_cast<const char*>(&b), sizeof b); }
+
+OPTIONSBLOCK block(uint16_t speed, uint16_t cs, uint16_t freq, uint16_t dauer, uint8_t an) {
+  OPTIONSBLOCK b = I_OPTLEER();
+  b.WMAUSSPEED = speed;
+  b.WCSIND = cs;
+  b.WBEEPFREQ = freq;
+  b.WBEEPDAUER = dauer;
+  b.BOBEEPEN = an;
+  return b;
+}
+
+const std::string PROGRAMM = std::string("\x7f" "ELF program text ", 18) + std::string(300, 'x');
+
+class SaaOpt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    user = &testutil::antworter();
+    SAAGLOB_INIT();
+    SAAVIO_INIT();
+    SAAMSM_INIT();
+    I_UTLRESETEVENTSTATE();
+    SAAWIN_INIT();
+    plat::set_program_file_host(drive.host("zen-trix.exe"));
+  }
+  void TearDown() override { plat::set_program_file_host(""); }
+
+  void programm(const std::string& inhalt) { drive.file("zen-trix.exe", inhalt); }
+  std::string datei() { return drive.read("zen-trix.exe"); }
+  // The settings as the globals hold them.
+  OPTIONSBLOCK globale() { return block(WMAUSSPEED_G, WCSIND_G, WBEEPFREQ_G, WBEEPDAUER_G, BOBEEPEN_G); }
+
+  testutil::TempDrive drive;
+  testutil::Antworter* user = nullptr;
+};
+
+TEST_F(SaaOpt, DeliveredBlockHoldsTheStartSettings) {
+  OPTIONSBLOCK b = I_OPTSTANDARD();
+  std::string s = bytes(b);
+  ASSERT_EQ(s.size(), 34u);
+  EXPECT_EQ(s.substr(0, 25), std::string("\x18QZ Fenster-Werkzeugkiste"));
+  EXPECT_EQ(s.substr(25), std::string("\x32\x00\x00\x00\xE8\x03\xC8\x00\x01", 9));
+}
+
+TEST_F(SaaOpt, StartTakesTheStoredSettings) {
+  programm(PROGRAMM + bytes(block(75, PAL_KOBALT, 440, 350, 0)));
+  DLGGETOPTIONEN();
+  EXPECT_EQ(bytes(globale()), bytes(block(75, PAL_KOBALT, 440, 350, 0)));
+  EXPECT_TRUE(BOAKTPAL_G);
+  EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(SaaOpt, FirstStartAppendsAnEmptyBlockAndKeepsTheStartValues) {
+  programm(PROGRAMM);
+  OPTIONSBLOCK vorher = globale();
+  DLGGETOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(I_OPTLEER()));
+  EXPECT_EQ(bytes(globale()), bytes(vorher));
+  EXPECT_FALSE(BOAKTPAL_G);
+  // The end of that run fills the new block.
+  WBEEPDAUER_G = 650;
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(block(50, PAL_BLAU, 1000, 650, 1)));
+  EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(SaaOpt, EndWritesTheSettingsIntoTheBlockAndKeepsTheModeBits) {
+  programm(PROGRAMM + bytes(I_OPTSTANDARD()));
+  ::chmod(drive.host("zen-trix.exe").c_str(), 0751);
+  WMAUSSPEED_G = 95;
+  WCSIND_G = PAL_SCHWARZ;
+  WBEEPFREQ_G = 800;
+  WBEEPDAUER_G = 100;
+  BOBEEPEN_G = false;
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(block(95, PAL_SCHWARZ, 800, 100, 0)));
+  struct stat st;
+  ASSERT_EQ(::stat(drive.host("zen-trix.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u);
+  EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(SaaOpt, MonochromeAdapterUsesTheMonoSetAndKeepsTheStoredOne) {
+  programm(PROGRAMM + bytes(block(50, PAL_WEISS, 1000, 200, 1)));
+  WVIOMODE_G = MONOCHROM;
+  DLGGETOPTIONEN();
+  EXPECT_EQ(WCSIND_G, PAL_MONO);
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(block(50, PAL_WEISS, 1000, 200, 1)));
+}
+
+TEST_F(SaaOpt, AColourSetBeyondTheTableIsNotTaken) {
+  programm(PROGRAMM + bytes(block(20, 9, 1000, 200, 1)));
+  DLGGETOPTIONEN();
+  EXPECT_EQ(WCSIND_G, PAL_BLAU);
+  EXPECT_EQ(WMAUSSPEED_G, 20);
+}
+
+// Each failure has its message and leaves the file as it was.
+struct Fehlerfall {
+  const char* name;
+  bool vorhanden;
+  std::string inhalt;
+  bool beim_start;
+  std::string meldung;
+};
+
+class SaaOptFehler : public SaaOpt, public ::testing::WithParamInterface<Fehlerfall> {};
+
+TEST_P(SaaOptFehler, IsReportedAndChangesNothing) {
+  const Fehlerfall& f = GetParam();
+  SCOPED_TRACE(f.name);
+  if (f.vorhanden) programm(f.inhalt);
+  user->tasten = {"\r"};
+  WBEEPFREQ_G = 123;
+  if (f.beim_start) {
+    DLGGETOPTIONEN();
+  } else {
+    DLGPUTOPTIONEN();
+  }
+  EXPECT_TRUE(user->gesehen(f.meldung));
+  EXPECT_EQ(WBEEPFREQ_G, 123);
+  EXPECT_EQ(drive.exists("zen-trix.exe"), f.vorhanden);
+  if (f.vorhanden) {
+    EXPECT_EQ(datei(), f.inhalt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, SaaOptFehler,
+    ::testing::Values(
+        Fehlerfall{"StartWithoutFile", false, "", true, std::string("Konfigurationsdaten nicht lesbar."_cp.view())},
+        Fehlerfall{"StartWithFileShorterThanBlock", true, "MZ", true, std::string("Konfigurationsdaten nicht lesbar."_cp.view())},
+        Fehlerfall{"EndWithoutFile", false, "", false, std::string("Konfigurationsdaten nicht gesichert."_cp.view())},
+        Fehlerfall{"EndWithoutBlock", true, PROGRAMM, false, std::string("Konfigurationsdaten nicht gesichert."_cp.view())}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaaOpt, ProgramFileIsTheRunningExecutableByDefault) {
+  plat::set_program_file_host("");
+  std::string host = plat::program_file_host();
+  EXPECT_NE(host.find("unit_tests"), std::string::npos) << host;
+}
+
+}  // namespace
