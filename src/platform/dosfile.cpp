@@ -11,6 +11,7 @@
 #include <cstring>
 #include <algorithm>
 
+#include "platform/console.h"
 #include "platform/dosfs.h"
 #include "platform/ioresult.h"
 
@@ -313,31 +314,7 @@ std::string int_str(long long v, int width) {
   return s;
 }
 
-std::string real_str(double v, int width, int decimals) {
-  std::string s;
-  if (decimals >= 0) {
-    char buf[400];
-    // Halves round away from zero, as the run-time rounds.
-    int d = decimals > 30 ? 30 : decimals;
-    double scale = std::pow(10.0, d);
-    double r = std::fabs(v) * scale < 1e15 ? std::copysign(std::floor(std::fabs(v) * scale + 0.5) / scale, v) : v;
-    if (r == 0) r = 0;  // no "-0"
-    std::snprintf(buf, sizeof buf, "%.*f", d, r);
-    s = buf;
-  } else {
-    if (width < 0) width = 17;
-    // sign, one digit, point, the digits that fit, E, sign, two digits
-    int digits = width - 7;
-    if (digits < 1) digits = 1;
-    if (digits > 10) digits = 10;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", digits, std::fabs(v));
-    s = buf;  // C writes at least two exponent digits, as the run-time does
-    s.insert(0, 1, std::signbit(v) && v != 0 ? '-' : ' ');
-  }
-  if (width > 0 && int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-  return s;
-}
+std::string real_str(double v, int width, int decimals) { return crt::real_text(v, width, decimals); }
 
 // --- Text ------------------------------------------------------------------
 

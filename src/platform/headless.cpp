@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/console.h"
+#include "platform/dosenv.h"
 #include "platform/memory.h"
 #include "platform/renderer.h"
 
@@ -49,6 +50,7 @@ HeadlessBackend& install_headless(bool monochrome) {
   set_backend(std::move(b));
   set_terminal_caps(TerminalCaps{});
   reset_memory(monochrome);
+  start_dos_headless();
   crt::reset_console();
   return ref;
 }

@@ -23,6 +23,7 @@ extern "C" char* tigetstr(const char* cap);
 #endif
 
 #include "platform/console.h"
+#include "platform/dosenv.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/mousedrv.h"
@@ -272,6 +273,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
 
   set_backend(std::make_unique<TtyBackend>());
   reset_memory(monochrome_requested());
+  start_dos_host(args());
   crt::reset_console();
   set_terminal_caps(caps_from_environment(terminfo_has_rep(term)));
   if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());

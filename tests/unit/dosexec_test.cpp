@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dosenv.h"
+#include "platform/dosexec.h"
+#include "platform/dosfs.h"
+#include "platform/headless.h"
+#include "platform/ioresult.h"
+#include "platform/memory.h"
+#include "tempdrive.h"
+
+using namespace plat;
+using testutil::TempDrive;
+
+namespace {
+
+class Exec : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_headless();
+    drive = std::make_unique<TempDrive>();
+    std::filesystem::create_directories(drive->host("bin"));
+    std::filesystem::copy_file("/bin/sh", drive->host("bin/sh"));
+    start_dos({{"COMSPEC=C:\\BIN\\SH"}, "C:\\ZEN-TRIX.EXE", {}}, headless_machine());
+  }
+  void TearDown() override {
+    ::unsetenv("ZENTRIX_DOSEMU");
+    drive.reset();
+  }
+  void script(const std::string& rel, const std::string& body, mode_t mode = 0755) {
+    drive->file(rel, "#!/bin/sh\n" + body + "\n");
+    ::chmod(drive->host(rel).c_str(), mode);
+  }
+  std::unique_ptr<TempDrive> drive;
+};
+
+TEST_F(Exec, ExitCodesOfHostPrograms) {
+  script("exit0", "exit 0");
+  script("exit3", "exit 3");
+  script("intr", "kill -INT $$");
+  script("term", "kill -TERM $$");
+  struct Case {
+    const char* path;
+    uint16_t code;
+  } cases[] = {{"C:\\EXIT0", 0}, {"C:\\EXIT3", 3}, {"C:\\INTR", 0x100}, {"C:\\TERM", 0x200 | 15}};
+  for (auto& c : cases) {
+    EXEC(c.path, "");
+    EXPECT_EQ(DOSERROR, 0) << c.path;
+    EXPECT_EQ(DOSEXITCODE(), c.code) << c.path;
+  }
+}
+
+TEST_F(Exec, StartFailuresGiveTheirDosErrors) {
+  drive->file("data.exe", "just text");
+  script("noexec", "exit 0", 0644);
+  drive->dir("folder");
+  drive->file("prog.exe", "MZ\x90\0rest of a DOS program");
+  drive->file("tool.com", "\xB4\x4C\xCD\x21");
+  struct Case {
+    const char* path;
+    int error;
+  } cases[] = {
+      {"C:\\MISSING.EXE", 2}, {"C:\\NODIR\\X.EXE", 3}, {"C:\\DATA.EXE", 11}, {"C:\\NOEXEC", 5},
+      {"C:\\FOLDER", 5},      {"C:\\PROG.EXE", 11},     {"C:\\TOOL.COM", 11},
+  };
+  for (auto& c : cases) {
+    EXEC(c.path, "");
+    EXPECT_EQ(DOSERROR, c.error) << c.path;
+  }
+}
+
+TEST_F(Exec, TheTailIsSplitIntoArgumentsAndNeverGivenToAShell) {
+  script("args", "printf '%s|' \"$@\" > out.txt");
+  drive->dir("work");
+  CHDIR("WORK");
+  EXEC("C:\\ARGS", "one  two;rm -rf $HOME `x`");
+  ASSERT_EQ(DOSERROR, 0);
+  // The child runs in the current DOS directory.
+  EXPECT_EQ(drive->read("work/out.txt"), "one|two;rm|-rf|$HOME|`x`|");
+}
+
+TEST_F(Exec, BatchFilesRunThroughTheCommandInterpreter) {
+  drive->file("run.bat", "printf '%s' \"$1\" > bat.txt\nexit 4\n");
+  EXEC("C:\\RUN.BAT", "hello");
+  EXPECT_EQ(DOSERROR, 0);
+  EXPECT_EQ(DOSEXITCODE(), 4);
+  EXPECT_EQ(drive->read("bat.txt"), "hello");
+
+  // Without an interpreter the start fails as DOS reports a missing file.
+  start_dos({{"PATH=C:\\"}, "C:\\ZEN-TRIX.EXE", {}}, headless_machine());
+  EXEC("C:\\RUN.BAT", "");
+  EXPECT_EQ(DOSERROR, 2);
+}
+
+TEST_F(Exec, DosImagesRunThroughTheEmulatorOfTheSetting) {
+  drive->file("prog.exe", "MZ\x90\0");
+  script("emu", "printf '%s|' \"$@\" > emu.txt\nexit 7");
+  ::setenv("ZENTRIX_DOSEMU", drive->host("emu").c_str(), 1);
+  EXEC("C:\\PROG.EXE", "/x y");
+  EXPECT_EQ(DOSERROR, 0);
+  EXPECT_EQ(DOSEXITCODE(), 7);
+  EXPECT_EQ(drive->read("emu.txt"), drive->host("prog.exe") + "|/x|y|");
+}
+
+TEST(SwapVectors, ExchangesTheRunTimesVectorsWithThoseDosSet) {
+  install_headless();
+  auto vec = [](uint8_t n) { return uint32_t(peekw(n * 4u)) | uint32_t(peekw(n * 4u + 2)) << 16; };
+  uint32_t own = vec(0x00), own23 = vec(0x23), v21 = vec(0x21);
+  SWAPVECTORS();
+  EXPECT_NE(vec(0x00), own);
+  EXPECT_NE(vec(0x23), own23);
+  EXPECT_EQ(vec(0x21), v21) << "vectors the run-time did not take stay";
+  SWAPVECTORS();
+  EXPECT_EQ(vec(0x00), own);
+  EXPECT_EQ(vec(0x23), own23);
+}
+
+}  // namespace
