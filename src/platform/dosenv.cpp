@@ -12,6 +12,7 @@
 #include "platform/dosfs.h"
 #include "platform/host.h"
 #include "platform/memory.h"
+#include "platform/params.h"
 
 extern char** environ;
 
@@ -26,11 +27,6 @@ namespace {
 constexpr uint16_t kFirstMcb = 0x0200;
 constexpr uint16_t kProgramParagraphs = 0x3400;  // 208 KB: code, data, stack and heap
 constexpr uint32_t kMaxEnvironment = 32768;
-
-std::vector<std::string>& arguments() {
-  static std::vector<std::string> a;
-  return a;
-}
 
 uint16_t top_of_memory() { return uint16_t(std::min<uint32_t>(machine().conventional_kb * 64u, 0xA000)); }
 
@@ -153,8 +149,6 @@ void build_dos_memory(const DosStart& start) {
   pokeb(psp + 0x80, uint8_t(tail.size()));
   for (std::size_t i = 0; i < tail.size(); ++i) pokeb(psp + 0x81 + uint32_t(i), uint8_t(tail[i]));
   pokeb(psp + 0x81 + uint32_t(tail.size()), 0x0D);
-
-  arguments() = start.arguments;
 }
 
 void start_dos(const DosStart& start, const Machine& m) {
@@ -203,10 +197,7 @@ void start_dos_host(const std::vector<std::string>& args) {
     if (dos.empty()) dos = dos_path_of_host("/bin/sh");
     if (!dos.empty()) s.environment.insert(s.environment.begin(), "COMSPEC=" + dos);
   }
-  std::string self;
-  if (!args.empty() && args[0].find('/') != std::string::npos) self = dos_path_of_host(args[0]);
-  if (self.empty()) self = dos_path_of_host("/proc/self/exe");
-  s.program_path = self;
+  s.program_path = dos_path_of_host(program_file_host());
   for (std::size_t i = 1; i < args.size(); ++i) s.arguments.push_back(to_cp437(args[i]));
   start_dos(s, host_machine());
 }
@@ -236,23 +227,6 @@ PStr<255> GETENV(std::string_view name) {
   for (const auto& s : env_strings())
     if (s.compare(0, key.size(), key) == 0) return PStr<255>(std::string_view(s).substr(key.size()));
   return {};
-}
-
-int16_t PARAMCOUNT() { return int16_t(arguments().size()); }
-
-PStr<255> PARAMSTR(int16_t index) {
-  if (index == 0) {
-    if (machine().dos_major < 3) return {};
-    // After the double NUL that ends the variables and the string count.
-    uint32_t base = env_base(), limit = env_limit(), at = 0;
-    while (at + 1 < limit && (peekb(base + at) != 0 || peekb(base + at + 1) != 0)) ++at;
-    std::string path;
-    for (uint32_t i = at + 4; i < limit && peekb(base + i) != 0 && path.size() < 255; ++i)
-      path += char(peekb(base + i));
-    return PStr<255>(path);
-  }
-  if (index < 0 || std::size_t(index) > arguments().size()) return {};
-  return PStr<255>(arguments()[std::size_t(index) - 1]);
 }
 
 void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& day_of_week) {

@@ -42,9 +42,6 @@ int16_t ENVCOUNT();
 PStr<255> ENVSTR(int16_t index);  // 1-based; "" outside 1..ENVCOUNT
 PStr<255> GETENV(std::string_view name);  // the name is upper-cased
 
-int16_t PARAMCOUNT();
-PStr<255> PARAMSTR(int16_t index);  // 0: the program's own path (DOS 3 and later)
-
 void GETDATE(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& day_of_week);
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
 

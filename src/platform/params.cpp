@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dosfs.h"
+#include "platform/machine.h"
 #include "platform/tty.h"
 
 namespace plat {
@@ -35,6 +36,7 @@ uint16_t PARAMCOUNT() {
 
 PStr<255> PARAMSTR(uint16_t i) {
   if (i == 0) {
+    if (machine().dos_major < 3) return {};  // DOS 2 does not hand the program its path
     std::string host = program_file_host();
     return host.empty() ? PStr<255>() : PStr<255>(dos_path_of_host(host));
   }

@@ -50,10 +50,6 @@ TEST(DosEnvironment, BlockLayoutAtTheSegmentOfThePrefix) {
   EXPECT_EQ(GETENV("path"), "C:\\DOS;C:\\BIN");
   EXPECT_EQ(GETENV("lower"), "") << "the stored name is compared as it is";
   EXPECT_EQ(GETENV("MISSING"), "");
-  EXPECT_EQ(PARAMCOUNT(), 1);
-  EXPECT_EQ(PARAMSTR(0), "C:\\RIRED\\ZEN-TRIX.EXE");
-  EXPECT_EQ(PARAMSTR(1), "april");
-  EXPECT_EQ(PARAMSTR(2), "");
 }
 
 TEST(DosEnvironment, Dos2HasNoProgramPathAfterTheVariables) {
@@ -61,13 +57,11 @@ TEST(DosEnvironment, Dos2HasNoProgramPathAfterTheVariables) {
   start_dos({{"A=1"}, "C:\\ZEN-TRIX.EXE", {}}, with_dos(2, 11));
   uint16_t env = peekw(lin(PREFIXSEG, 0x2C));
   EXPECT_EQ(image_bytes(env, 16), std::string("A=1\0\0", 5) + std::string(11, '\0'));
-  EXPECT_EQ(PARAMSTR(0), "");
   // An empty environment still ends with the double NUL.
   start_dos({{}, "C:\\Z.EXE", {}}, with_dos(5, 0));
   env = peekw(lin(PREFIXSEG, 0x2C));
   EXPECT_EQ(image_bytes(env, 10), std::string("\0\0\x01\0C:\\Z.EXE", 10));
   EXPECT_EQ(ENVCOUNT(), 0);
-  EXPECT_EQ(PARAMSTR(0), "C:\\Z.EXE");
 }
 
 TEST(DosEnvironment, DamagedBlocksAreReadSafely) {
