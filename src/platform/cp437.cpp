@@ -8,7 +8,7 @@ const std::array<char32_t, 256> kCp437ToUnicode = [] {
   return t;
 }();
 
-static void put_utf8(std::string& out, char32_t c) {
+void append_code_point(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -26,7 +26,7 @@ static void put_utf8(std::string& out, char32_t c) {
   }
 }
 
-void append_utf8(std::string& out, uint8_t b) { put_utf8(out, kCp437ToUnicode[b]); }
+void append_utf8(std::string& out, uint8_t b) { append_code_point(out, kCp437ToUnicode[b]); }
 
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;

@@ -17,6 +17,8 @@ constexpr int unicode_to_cp437(char32_t c);
 
 // Appends the UTF-8 form of byte b as the display shows it.
 void append_utf8(std::string& out, uint8_t b);
+// Appends the UTF-8 form of any code point.
+void append_code_point(std::string& out, char32_t c);
 std::string cp437_to_utf8(std::string_view cp437);
 // Converts UTF-8 to code page 437; characters outside it are dropped.
 std::string utf8_to_cp437(std::string_view utf8);

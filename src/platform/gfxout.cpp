@@ -246,7 +246,7 @@ void gfx_end() {
   o.first = true;
 }
 
-std::vector<GfxCell> gfx_text_cells(const GfxFrame& f) {
+std::vector<GfxCell> gfx_text_cells(const GfxFrame& f, GfxDots dots) {
   std::vector<GfxCell> cells(kGfxColumns * kGfxRows);
   if (!f.pixels) return cells;
   // Texts become characters at the cell under each character's centre;
@@ -275,28 +275,35 @@ std::vector<GfxCell> gfx_text_cells(const GfxFrame& f) {
         for (int px = std::max(x, 0); px < std::min(x + step, f.width); ++px) taken[size_t(py) * f.width + px] = true;
     }
   }
-  // The rest as braille: two columns by four rows of dots per cell; a dot is
-  // set when any pixel under it is not black.
-  static constexpr uint8_t kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  // The rest as dots: two columns by four rows of braille dots per cell, or
+  // two by two quarters for the block characters.  A dot is set when any
+  // pixel under it is not black.
+  static constexpr uint8_t kBraille[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  // Quarters: 1 top left, 2 top right, 4 bottom left, 8 bottom right.
+  static constexpr char32_t kBlocks[16] = {U' ', U'▀', U'▀', U'▀', U'▄', U'▌', U'█', U'█',
+                                           U'▄', U'█', U'▐', U'█', U'▄', U'█', U'█', U'█'};
+  const int down = dots == GfxDots::braille ? 4 : 2;
   for (int row = 0; row < kGfxRows; ++row)
     for (int col = 0; col < kGfxColumns; ++col) {
       unsigned bits = 0;
       int count[16] = {};
-      for (int dy = 0; dy < 4; ++dy)
+      for (int dy = 0; dy < down; ++dy)
         for (int dx = 0; dx < 2; ++dx) {
           int x0 = (col * 2 + dx) * f.width / (kGfxColumns * 2), x1 = (col * 2 + dx + 1) * f.width / (kGfxColumns * 2);
-          int y0 = (row * 4 + dy) * f.height / (kGfxRows * 4), y1 = (row * 4 + dy + 1) * f.height / (kGfxRows * 4);
+          int y0 = (row * down + dy) * f.height / (kGfxRows * down);
+          int y1 = (row * down + dy + 1) * f.height / (kGfxRows * down);
+          unsigned bit = dots == GfxDots::braille ? kBraille[dy][dx] : 1u << (dy * 2 + dx);
           for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
               uint8_t c = f.at(x, y);
               if (!c || taken[size_t(y) * f.width + x]) continue;
-              bits |= kDot[dy][dx];
+              bits |= bit;
               ++count[c];
             }
         }
       if (!bits) continue;
       GfxCell& cell = cells[row * kGfxColumns + col];
-      cell.ch = char32_t(0x2800 + bits);
+      cell.ch = dots == GfxDots::braille ? char32_t(0x2800 + bits) : kBlocks[bits];
       cell.colour = uint8_t(std::max_element(count + 1, count + 16) - count);
     }
   for (const Placed& p : placed) cells[p.cell] = p.c;
@@ -304,7 +311,9 @@ std::vector<GfxCell> gfx_text_cells(const GfxFrame& f) {
 }
 
 std::string encode_text(const GfxFrame& f) {
-  std::vector<GfxCell> cells = gfx_text_cells(f);
+  // The Linux console's fonts have no braille; they do have the block characters.
+  bool blocks = terminal_caps().colour == TerminalCaps::Colour::linux8;
+  std::vector<GfxCell> cells = gfx_text_cells(f, blocks ? GfxDots::blocks : GfxDots::braille);
   std::string s;
   s.reserve(kGfxColumns * kGfxRows * 3 + 1024);
   int colour = kMaxColour;
@@ -316,10 +325,7 @@ std::string encode_text(const GfxFrame& f) {
     for (int col = 0; col < kGfxColumns; ++col) {
       const GfxCell& c = cells[row * kGfxColumns + col];
       if (c.ch != U' ' && c.colour != colour) append_colour(s, c.colour), colour = c.colour;
-      char32_t u = c.ch;
-      if (u < 0x80) s += char(u);
-      else if (u < 0x800) s += char(0xC0 | (u >> 6)), s += char(0x80 | (u & 63));
-      else s += char(0xE0 | (u >> 12)), s += char(0x80 | ((u >> 6) & 63)), s += char(0x80 | (u & 63));
+      append_code_point(s, c.ch);
     }
   }
   s += "\x1b[0m";

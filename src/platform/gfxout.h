@@ -1,6 +1,6 @@
 // Showing a graphics page in the terminal: real pixels through sixel or the
 // kitty graphics protocol where the terminal has them, else a rendition in
-// Unicode braille characters over the 80 x 25 cells.  Every shown page can
+// Unicode braille (or block) characters over the 80 x 25 cells.  Every shown page can
 // also be saved as a PNG file (ZENTRIX_PNG_DIR).
 #pragma once
 #include <array>
@@ -56,7 +56,8 @@ struct GfxCell {
   uint8_t colour = 0;  // foreground; the background stays black
 };
 inline constexpr int kGfxColumns = 80, kGfxRows = 25;
-std::vector<GfxCell> gfx_text_cells(const GfxFrame& f);
+enum class GfxDots { braille, blocks };
+std::vector<GfxCell> gfx_text_cells(const GfxFrame& f, GfxDots dots = GfxDots::braille);
 
 // What each rendition writes to the terminal for a page.
 std::string encode_text(const GfxFrame& f);

@@ -105,6 +105,29 @@ TEST_F(GfxOut, ChartInCharactersShowsLabelsBarsAndAxes) {
   EXPECT_EQ(cells[20 * kGfxColumns + 68].ch, U' ');
 }
 
+// The Linux console has no braille in its fonts: there the dots are quarters
+// drawn with block characters, and bright colours are bold.
+TEST_F(GfxOut, BlocksForTheLinuxConsole) {
+  LINE(550, 20, 550, 250);
+  LINE(20, 300, 480, 300);
+  BAR3D(20, 200, 40, 250, 10, true);
+  OUTTEXTXY(563, 5, "Yerks/Byte");
+  auto cells = gfx_text_cells(graph::frame(0), GfxDots::blocks);
+  EXPECT_EQ(cells_at(cells, 0, 70, 10), U"Yerks/Byte");
+  for (int row = 3; row < 17; ++row) EXPECT_EQ(cells[row * kGfxColumns + 68].ch, U'▐') << row;
+  for (int col = 3; col < 60; ++col) EXPECT_EQ(cells[21 * kGfxColumns + col].ch, U'▀') << col;
+  EXPECT_EQ(cells_at(cells, 16, 3, 2), U"██");
+  TerminalCaps linux_console;
+  linux_console.colour = TerminalCaps::Colour::linux8;
+  set_terminal_caps(linux_console);
+  std::string s = encode_text(graph::frame(0));
+  set_terminal_caps(TerminalCaps{});
+  for (const char* braille : {"\xE2\xA0", "\xE2\xA1", "\xE2\xA2", "\xE2\xA3"})
+    EXPECT_EQ(s.find(braille), std::string::npos);
+  EXPECT_NE(s.find("\x1b[0;1;37;40m"), std::string::npos);
+  EXPECT_NE(s.find("▐"), std::string::npos);
+}
+
 TEST_F(GfxOut, CharactersDrawnOverBecomeDots) {
   OUTTEXTXY(0, 16, "  Bitte warten...");
   BAR3D(20, 21, 40, 250, 10, true);  // the top reaches y = 11, over "Bitte"
