@@ -70,7 +70,7 @@ void delay_ms(unsigned ms);
 
 // Empty polls in a row before the pump starts to wait, and how long it waits.
 inline constexpr long kIdlePolls = 500;
-inline constexpr uint64_t kIdleAfterUs = 100'000;
+inline constexpr uint64_t kIdleAfterUs = 20'000;
 inline constexpr int kIdleWaitMs = 5;
 
 }  // namespace plat
