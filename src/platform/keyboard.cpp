@@ -22,6 +22,22 @@ std::deque<Step>& staged() {
   static std::deque<Step> q;
   return q;
 }
+
+// How often the flags were read since the last staged change.  A poll may
+// pump more than once per reading of the flags, and a mouse event hides an
+// Alt change from the poll that read it; without this an Alt tapped quickly
+// could go down and up unseen.  Two readings let every poll loop see each
+// state; a program that never reads the flags holds nothing back for long.
+constexpr int kReadings = 2;
+constexpr int kUnreadPumps = 8;
+struct FlagReading {
+  int reads = kReadings;
+  int pumps = 0;
+};
+FlagReading& reading() {
+  static FlagReading r;
+  return r;
+}
 }  // namespace
 
 bool push_key(uint16_t key) {
@@ -47,7 +63,10 @@ uint16_t pop_key() {
   return key;
 }
 
-uint8_t shift_flags() { return peekb(bda::kKbdFlags); }
+uint8_t shift_flags() {
+  if (reading().reads < kReadings) ++reading().reads;
+  return peekb(bda::kKbdFlags);
+}
 void set_shift_flags(uint8_t flags) { pokeb(bda::kKbdFlags, flags); }
 
 void stage_key(uint16_t key) {
@@ -74,18 +93,24 @@ void apply_staged() {
     // Alone in its pump and only once the keys before it are read: whoever
     // reads the flags and then the buffer never sees a key out of its state.
     if (key_waiting()) return;
-    set_shift_flags(uint8_t((shift_flags() & ~q.front().mask) | q.front().value));
+    FlagReading& r = reading();
+    if (r.reads < kReadings && ++r.pumps < kUnreadPumps) return;
+    set_shift_flags(uint8_t((peekb(bda::kKbdFlags) & ~q.front().mask) | q.front().value));
     q.pop_front();
+    r = FlagReading{0, 0};
     return;
   }
   while (!q.empty() && !q.front().is_flags && push_key(q.front().key)) q.pop_front();
 }
 
 std::size_t staged_count() { return staged().size(); }
-void clear_staged() { staged().clear(); }
+void clear_staged() {
+  staged().clear();
+  reading() = FlagReading{};
+}
 
 uint8_t staged_shift_flags() {
-  uint8_t f = shift_flags();
+  uint8_t f = peekb(bda::kKbdFlags);
   for (const Step& s : staged())
     if (s.is_flags) f = uint8_t((f & ~s.mask) | s.value);
   return f;

@@ -32,18 +32,6 @@ bool BOSKIPALT = false;
 bool BOHGSCHATTEN = false;       // the open pull-down's background includes the shadow
 uint16_t WCURX = 1, WCURY = 1, WCURSTART = 0, WCURSTOP = 0;
 
-// Hides the mouse pointer for one drawing operation and shows it again only if
-// this operation hid it.
-struct MausVersteckt {
-  uint16_t war = MSMCURSOROFF();
-  MausVersteckt() = default;
-  MausVersteckt(const MausVersteckt&) = delete;
-  MausVersteckt& operator=(const MausVersteckt&) = delete;
-  ~MausVersteckt() {
-    if (war == MSM_WAR_AN) MSMCURSORON();
-  }
-};
-
 constexpr uint16_t zelle(uint8_t z, uint16_t attr) { return uint16_t((attr << 8) | z); }
 
 // Visible length of a menu text: the "#" in front of the hotkey is not shown.
@@ -185,7 +173,7 @@ void i_MnuGenMenuZeile(MENU& m, bool hotkeys) {
 }
 
 void zeige_menuzeile(const MENU& m) {
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   VIOSB2W(1, 1, WB_G, 1, m.PWMZBUFFER);
 }
 
@@ -254,7 +242,7 @@ void verbindungen(const MENU& m, const MKB& k) {
   const bool dop = m.MKBSTATUS.BORDOPPELT;
   const uint16_t links = k.WTITELSPALTE - 1, rechts = k.WTITELSPALTE + k.WTITELBREITE;
   const uint8_t senk = dop ? 0xBA : 0xB3, t_oben = dop ? 0xCA : 0xC1, t_rechts = dop ? 0xB9 : 0xB4;
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   if (links <= WB_G) {
     VIOSZA(links, 1, senk, cs.WCS_MZ);
     VIOSZA(links, 2, t_oben, cs.WCS_MF);
@@ -268,7 +256,7 @@ void verbindungen(const MENU& m, const MKB& k) {
 
 void i_MnuOeffnen(MENU& m, MKB& k) {
   if (k.WITEMANZAHL == 0) return;  // a title without pull-down
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   BOHGSCHATTEN = m.MKBSTATUS.BOSCHATTEN;
   const uint16_t b = BOHGSCHATTEN ? k.WBREITE + 2 : k.WBREITE;
   const uint16_t h = sichtbare_hoehe(BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE);
@@ -281,7 +269,7 @@ void i_MnuOeffnen(MENU& m, MKB& k) {
 
 void i_MnuSchliessen(MENU& m, const MKB& k) {
   if (k.WITEMANZAHL == 0) return;
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   const uint16_t b = BOHGSCHATTEN ? k.WBREITE + 2 : k.WBREITE;
   const uint16_t h = sichtbare_hoehe(BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE);
   VIOSB2W(k.WSPALTE, 2, b, h, m.PWHGBUFFER);
@@ -291,20 +279,20 @@ void i_MnuSchliessen(MENU& m, const MKB& k) {
 
 void hilfezeile_loeschen(const MENU& m) {
   if (!m.MKBSTATUS.BOHZEILE) return;
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   VIOSWZA(1, WLZ_G, WB_G, 1, BLANK, farben(m).WCS_HZ);
 }
 
 void hilfe_zeigen(const MENU& m, const HILFESTRING& s) {
   if (!m.MKBSTATUS.BOHZEILE) return;
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   VIOSWZA(1, WLZ_G, WB_G, 1, BLANK, farben(m).WCS_HZ);
   if (!s.empty()) VIOSSA(1, WLZ_G, s, farben(m).WCS_HZ);
 }
 
 void titel_hervorheben(MENU& m, const MKB& k) {
   {
-    MausVersteckt mv;
+    MSMVERSTECKEN mv;
     if (k.WTITELSPALTE <= WB_G)
       VIOSWA(k.WTITELSPALTE, 1, std::min<uint16_t>(k.WTITELBREITE, WB_G - k.WTITELSPALTE + 1), 1,
              farben(m).WCS_MZ_C);
@@ -324,7 +312,7 @@ void balken_setzen(MENU& m, MKB& k, uint16_t item) {
   k.WBALINDEX = hk_index(k, item);
   const bool aktiv = k.PHK[k.WBALINDEX].BOAKTIV;
   {
-    MausVersteckt mv;
+    MSMVERSTECKEN mv;
     VIOSWA(k.WSPALTE + 1, item + 2, k.WBREITE - 2, 1, aktiv ? farben(m).WCS_MF_CA : farben(m).WCS_MF_CI);
   }
   k.WBALPOS = item;
@@ -338,7 +326,7 @@ void balken_weg(MENU& m, MKB& k) {
   const COLORSET& cs = farben(m);
   const bool aktiv = k.PHK[k.WBALINDEX].BOAKTIV;
   const uint16_t r = k.WBALPOS + 2;
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   VIOSA(k.WSPALTE + 1, r, cs.WCS_MF);
   VIOSA(k.WSPALTE + 2, r, cs.WCS_MF);
   for (uint16_t c = k.WSPALTE + 3; c + 1 < k.WSPALTE + k.WBREITE; ++c)
@@ -735,7 +723,7 @@ bool MNUAKTIVIEREN(uint16_t b) {
   neu_anfordern(m, b, "MnuAktivieren");
   WAKTMENU = b;
   i_MnuGenMenuZeile(m, false);
-  MausVersteckt mv;
+  MSMVERSTECKEN mv;
   VIOSW2B(1, 1, WB_G, 1, PWZEILE1);
   VIOSB2W(1, 1, WB_G, 1, m.PWMZBUFFER);
   return true;
@@ -745,7 +733,7 @@ void MNUDEAKTIVIEREN() {
   if (WAKTMENU == KEIN_MENU) return;
   MENU& m = aktmenu();
   if (PWZEILE1 != nullptr) {
-    MausVersteckt mv;
+    MSMVERSTECKEN mv;
     VIOSB2W(1, 1, WB_G, 1, PWZEILE1);
     I_FREEM(m.PWMFBUFFER);
     I_FREEM(m.PWHGBUFFER);
@@ -821,7 +809,7 @@ void MNUEINGABE(EVENT& e) {
     if (erstes) {
       war_an = true;
       if (m.MKBSTATUS.BOHZEILE && PWHILFEZEILE != nullptr) {
-        MausVersteckt mv;
+        MSMVERSTECKEN mv;
         VIOSW2B(1, WLZ_G, WB_G, 1, PWHILFEZEILE);
       }
       VIOGETCURSOR(WCURX, WCURY, WCURSTART, WCURSTOP);
@@ -836,7 +824,7 @@ void MNUEINGABE(EVENT& e) {
   if (e.WART == EVENT_ALT_RELEASE) e.WART = EVENT_NULL;
   if (war_an) {
     if (m.MKBSTATUS.BOHZEILE && PWHILFEZEILE != nullptr) {
-      MausVersteckt mv;
+      MSMVERSTECKEN mv;
       VIOSB2W(1, WLZ_G, WB_G, 1, PWHILFEZEILE);
     }
     VIOSETCURSORPOS(WCURX, WCURY);

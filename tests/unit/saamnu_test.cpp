@@ -547,6 +547,13 @@ TEST_F(SaaMnu, KeySequencesDriveTheMenu) {
       {"Alt alone highlights the first title, Alt again leaves",
        {alt(true), alt(false), I::ist("T100"), alt(true), alt(false), I::ist("aus")},
        {}},
+      {"an Alt tapped in one burst is still seen going down and up",
+       {[] {
+          plat::stage_flags(plat::kbflag::kAlt, plat::kbflag::kAlt);
+          plat::stage_flags(plat::kbflag::kAlt, 0);
+        },
+        I::ist("T100"), taste(T_ESC)},
+       {}},
       {"Alt+F opens File and the release of Alt keeps it open",
        und(mit_alt(T_A_F), {I::ist("F100B1"), alt(true), alt(false), I::ist("T100"), taste(T_ESC)}),
        {}},
