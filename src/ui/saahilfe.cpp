@@ -6,10 +6,16 @@
 #include "platform/dosfile.h"
 #include "platform/dosfs.h"
 #include "platform/ioresult.h"
+#include "platform/video.h"
+#include "ui/saadlg.h"
 #include "ui/saaglob.h"
+#include "ui/saamsm.h"
 #include "ui/saautl.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
 
 using plat::PStr;
+using namespace plat::literals;
 
 namespace {
 
@@ -81,6 +87,8 @@ struct HILFE {
   bool BOSUCHEN = true;
   bool BOLADEN = false;
   bool BOVIEWER = false;
+  PWKB PWARTEN = nullptr;  // "Ich suche ..." while a topic is decoded
+  PWKB PVIEWER = nullptr;
   HilfeDatei DATEI;
   HLPKOPF KOPF{};
   HLPTHEMA* PTHEMEN = nullptr;  // entries 1..WTHEMEN
@@ -386,3 +394,326 @@ std::string_view I_DLGINDEXZEILE(uint16_t i) {
 }
 
 void I_DLGINDEXFREIGEBEN() { index_freigeben(); }
+
+// ---- messages, viewer and index dialog ----
+
+namespace {
+
+void melden(HLPFEHLER f) {
+  switch (f) {
+    case HLP_OK: return;
+    case HLP_LESEFEHLER:
+      DLGINFO(std::string("Lesefehler in der Hilfe-Datenbank aufgetreten.\rName: "_cp) + H.STRHLPPFAD.str(),
+              DLG_WARNUNG);
+      return;
+    case HLP_KEINE_DATENBANK: DLGINFO("Datei ist keine Hilfe-Datenbank."_cp, DLG_WARNUNG); return;
+    case HLP_FALSCHE_VERSION: DLGINFO("Falsche Versionsnummer der .HLP-Datei."_cp, DLG_WARNUNG); return;
+    case HLP_KEIN_SPEICHER:
+      DLGINFO("Benötigter Speicher kann nicht angefordert werden."_cp, DLG_KRITISCH);
+      return;
+    case HLP_INDEX_OEFFNEN:
+      DLGINFO("Datei mit Texten für Hilfe-Index konnte\rnicht geöffnet werden."_cp, DLG_WARNUNG);
+      return;
+    case HLP_INDEX_LESEN:
+      DLGINFO("Datei " + H.STRIDXNAME.str() + std::string("\rkonnte nicht gelesen werden."_cp),
+              DLG_WARNUNG);
+      return;
+    case HLP_INDEX_KEIN_CR: DLGINFO("Fehler beim Konvertieren des Hilfe-Index."_cp, DLG_WARNUNG); return;
+    case HLP_INDEX_ENDE: DLGINFO("Fehler beim Konvertieren\rdes Hilfe-Index."_cp, DLG_WARNUNG); return;
+  }
+}
+
+void nicht_gefunden(const PStr<12>& name) {
+  DLGINFO("Die Hilfedatei " + name.str() + " wurde nicht gefunden.", DLG_WARNUNG);
+}
+
+void warten_entfernen() {
+  if (H.PWARTEN) WINENTFERNEN(H.PWARTEN);
+  H.PWARTEN = nullptr;
+}
+
+// The viewer with direction 0: looks up, reads and decodes the topic and
+// shows its first page.  False when nothing is shown.
+bool thema_zeigen(std::string_view thema) {
+  if (!I_DLGHILFETHEMA(thema)) {
+    I_BEEP();
+    if (!I_DLGHILFETHEMA("H.NOTFOUND")) {
+      I_BEEP();
+      return false;
+    }
+  }
+  if (HLPFEHLER f = I_DLGHILFETEXTLESEN()) {
+    melden(f);
+    return false;
+  }
+  H.PWARTEN = WINEINRICHTEN(20, 11, 40, 5);
+  if (H.PWARTEN) {
+    WINSCHATTENEIN(H.PWARTEN);
+    // Written only into its own window, never onto what lies below.
+    if (WINAKTIVIEREN(H.PWARTEN)) WINSS(2, 2, "Ich suche in der Hilfe Datenbank..."_cp);
+    else warten_entfernen();
+  }
+  I_DLGHILFEAUFBEREITEN();
+  I_DLGHILFESEITE(1);
+  return H.BOVIEWER;
+}
+
+void blaettern(int richtung) {
+  HLPANZEIGE& a = H.ANZ;
+  if ((richtung < 0 && a.WSEITE <= 1) || (richtung > 0 && a.WSEITE >= a.WSEITEN)) {
+    I_BEEP();
+    return;
+  }
+  a.WSEITE = uint16_t(a.WSEITE + richtung);
+  I_DLGHILFESEITE(a.WSEITE);
+}
+
+void tastenhilfe() {
+  DLGINFO("Verwenden Sie folgende Tasten im Hilfefenster:\r\rBild↑  vorige Seite ansehen\r"
+          "Bild↓  nächste Seite ansehen\r\r<─┘    Hilfe beenden"_cp,
+          DLG_INFO);
+}
+
+void viewer_schleife() {
+  EVENT e{};
+  for (;;) {
+    UTLEVENT(e);
+    uint16_t taste = 0;
+    if (e.WART == EVENT_TASTE) {
+      taste = e.WTASTE;
+    } else if (e.WART == EVENT_L_PRESS && e.WZEILE == 22) {
+      taste = I_DLGHINWEISTASTE(H.PVIEWER, 128, e);
+      if (taste == T_RETURN) {
+        // The release must not reach the window below.
+        do UTLEVENT(e);
+        while (e.WART != EVENT_L_RELEASE);
+        return;
+      }
+      if (!taste) {
+        I_BEEP();
+        continue;
+      }
+    } else {
+      continue;
+    }
+    switch (taste) {
+      case T_RETURN:
+      case T_ESC: return;
+      case 'N': case 'n': case T_A_N: case T_PGDN: blaettern(+1); break;
+      case 'V': case 'v': case T_A_V: case T_PGUP: blaettern(-1); break;
+      case T_F1: tastenhilfe(); break;
+      default: I_BEEP();
+    }
+  }
+}
+
+// The index list: 8 rows of 54 cells from window row 3.
+constexpr uint16_t IDX_ZEILEN = 8, IDX_BREITE = HLP_INDEXBREITE;
+
+void index_zeile(uint16_t eintrag, uint16_t zeile) {
+  WINSS(1, uint16_t(zeile + 2), I_DLGINDEXZEILE(uint16_t(2 * eintrag + 1)).substr(0, IDX_BREITE));
+}
+
+struct IndexAuswahl {
+  uint16_t s = 0, r = 1, n = 0;
+
+  void markieren(uint16_t attr) const { WINSWA(1, uint16_t(r + 2), IDX_BREITE, 1, attr); }
+
+  // Scrolls the list area through the video BIOS: screen rows 10..17,
+  // columns 12..65.
+  static void rollen(bool hoch) {
+    MSMVERSTECKEN versteckt;
+    const uint8_t attr = uint8_t(ACS_G[WCSIND_G].WCS_DLG & 0xFF);
+    if (hoch)
+      plat::video_scroll_up(1, attr, 9, 11, 16, 64);
+    else
+      plat::video_scroll_down(1, attr, 9, 11, 16, 64);
+  }
+
+  void runter() {
+    const uint16_t dlg = ACS_G[WCSIND_G].WCS_DLG;
+    if (r == IDX_ZEILEN && s + 1 < n) {
+      markieren(dlg);
+      rollen(true);
+      ++s;
+      index_zeile(s, IDX_ZEILEN);
+    } else if (r < IDX_ZEILEN && s + 1 < n) {
+      markieren(dlg);
+      ++s;
+      ++r;
+    } else {
+      I_BEEP();
+    }
+  }
+  void hoch() {
+    const uint16_t dlg = ACS_G[WCSIND_G].WCS_DLG;
+    if (r == 1 && s > 0) {
+      markieren(dlg);
+      rollen(false);
+      --s;
+      index_zeile(s, 1);
+    } else if (r > 1) {
+      markieren(dlg);
+      --s;
+      --r;
+    } else {
+      I_BEEP();
+    }
+  }
+  void anzeigen() const {
+    const COLORSET& cs = ACS_G[WCSIND_G];
+    markieren(cs.WCS_MF_CA);
+    if (s > 0) WINSZA(50, 2, 0x18, cs.WCS_DLG_SP);
+    else WINSZA(50, 2, 0xC4, cs.WCS_DLG);
+    if (s + 1 < n) WINSZA(52, 2, 0x19, cs.WCS_DLG_SP);
+    else WINSZA(52, 2, 0xC4, cs.WCS_DLG);
+  }
+  std::string thema() const { return std::string(I_DLGINDEXZEILE(uint16_t(2 * s))); }
+};
+
+int32_t ticks_seit(int32_t ticks, int32_t seit) {
+  return ticks >= seit ? ticks - seit : ticks + TICKS_PRO_TAG - seit;
+}
+
+}  // namespace
+
+bool I_DLGHILFEOEFFNEN() {
+  if (!H.BOLADEN) return true;
+  H.BOLADEN = false;
+  if (HLPFEHLER f = I_DLGHILFELADEN()) {
+    melden(f);
+    H.BOLADEN = true;  // the next request tries again
+    return false;
+  }
+  return true;
+}
+
+bool I_DLGINDEXLADEN() {
+  HLPFEHLER f = I_DLGINDEXKONVERTIEREN();
+  melden(f);
+  return f == HLP_OK;
+}
+
+void I_DLGHILFESEITE(uint16_t seite) {
+  MSMVERSTECKEN versteckt;
+  warten_entfernen();
+  const uint16_t dlg = ACS_G[WCSIND_G].WCS_DLG;
+  if (!H.BOVIEWER) {
+    H.PVIEWER = WINEINRICHTEN(4, 3, 74, 21);
+    if (!H.PVIEWER || !I_DLGAKTIVIEREN("", H.PVIEWER, 128, DLG_INFO)) {
+      // A viewer that cannot be shown is not left behind either.
+      if (H.PVIEWER) WINENTFERNEN(H.PVIEWER);
+      H.PVIEWER = nullptr;
+      I_DLGFENSTERFEHLER();
+      return;
+    }
+    H.BOVIEWER = true;
+    UTLZEIGERAHMEN(6, 4, 70, 17, 0, dlg);
+  }
+  const HLPANZEIGE& a = H.ANZ;
+  if (seite < 1 || seite > a.WSEITEN) return;
+  VIOSWZ(8, 4, HLP_SPALTEN, 1, 0xC4);
+  if (const std::string_view t = a.ASTRTITEL[seite].view().substr(0, HLP_SPALTEN); !t.empty())
+    VIOSS(uint16_t((78 - t.size()) / 2), 4, t);
+  // Lines that a damaged file puts beyond the page or the frame stay unseen.
+  const uint16_t von = a.AWSEITENSTART[seite];
+  const uint16_t bis = std::max(von, a.AWSEITENSTART[seite + 1]);
+  const uint16_t zeilen = std::min<uint16_t>(uint16_t(bis - von), HLP_SEITENZEILEN);
+  for (uint16_t k = 1; k <= HLP_SEITENZEILEN; ++k) {
+    VIOSWZ(8, uint16_t(k + 4), HLP_SPALTEN, 1, ' ');
+    if (k <= zeilen) VIOSS(8, uint16_t(k + 4), a.ASTRZEILE[von - 1 + k].view().substr(0, HLP_SPALTEN));
+  }
+}
+
+void DLGHILFEZEIGEN(std::string_view thema) {
+  if (H.STRHLPPFAD.empty()) I_DLGHILFESUCHEN();
+  if (H.STRHLPPFAD.empty()) {
+    nicht_gefunden(H.STRHLPNAME);
+    return;
+  }
+  if (!I_DLGHILFEOEFFNEN()) return;
+  if (!thema_zeigen(UTLSTRUPR(STRING(thema)).view())) return;
+  viewer_schleife();
+  WINENTFERNEN(H.PVIEWER);
+  H.PVIEWER = nullptr;
+  H.BOVIEWER = false;
+}
+
+void DLGHILFEINDEX() {
+  if (H.STRIDXPFAD.empty()) I_DLGHILFESUCHEN();
+  if (H.STRIDXPFAD.empty()) {
+    nicht_gefunden(H.STRIDXNAME);
+    return;
+  }
+  if (!I_DLGINDEXLADEN()) return;
+  IndexAuswahl a;
+  a.n = I_DLGINDEXANZAHL();
+  PWKB p = WINEINRICHTEN(11, 7, 56, 14);
+  if (!p) {
+    index_freigeben();
+    DLGINFO("Fenster kann nicht eingerichtet werden."_cp, DLG_WARNUNG);
+    return;
+  }
+  if (!I_DLGAKTIVIEREN("Index der Hilfsbildschirme"_cp, p, 7, DLG_INFO)) {
+    WINENTFERNEN(p);
+    index_freigeben();
+    I_DLGFENSTERFEHLER();
+    return;
+  }
+  for (uint16_t i = 0; i < std::min<uint16_t>(a.n, IDX_ZEILEN); ++i) index_zeile(i, uint16_t(i + 1));
+  int32_t gemerkt = -TICKS_PRO_TAG, verzoegerung = 6;  // no click yet
+  EVENT e{};
+  for (;;) {
+    a.anzeigen();
+    UTLEVENT(e);
+    uint16_t taste = e.WART == EVENT_TASTE ? e.WTASTE : 0;
+    if (e.WART == EVENT_L_PRESS) {
+      if (e.WZEILE == 19) {
+        taste = I_DLGHINWEISTASTE(p, 7, e);
+        if (!taste) continue;
+      } else if (e.WZEILE == 9 && (e.WSPALTE == 61 || e.WSPALTE == 63)) {
+        gemerkt = e.SLTICKS;
+        verzoegerung = 6;
+        if (e.WSPALTE == 61) a.hoch();
+        else a.runter();
+        continue;
+      } else if (e.WZEILE >= 10 && e.WZEILE <= 17 && e.WSPALTE >= 12 && e.WSPALTE <= 65) {
+        const uint16_t zeile = uint16_t(e.WZEILE - 9);
+        if (zeile == a.r && ticks_seit(e.SLTICKS, gemerkt) < 6) DLGHILFEZEIGEN(a.thema());
+        if (a.s - a.r + zeile < a.n) {
+          gemerkt = e.SLTICKS;
+          if (zeile != a.r) {
+            a.markieren(ACS_G[WCSIND_G].WCS_DLG);
+            a.s = uint16_t(a.s + zeile - a.r);
+            a.r = zeile;
+          }
+        }
+        continue;
+      } else {
+        I_BEEP();
+        continue;
+      }
+    } else if (e.WART != EVENT_TASTE) {
+      // Held on an arrow: the click repeats.
+      if (e.WBUTTON == MSM_L_DOWN && e.WZEILE == 9 && (e.WSPALTE == 61 || e.WSPALTE == 63) &&
+          ticks_seit(e.SLTICKS, gemerkt) >= verzoegerung) {
+        gemerkt = e.SLTICKS;
+        verzoegerung = 1;
+        if (e.WSPALTE == 61) a.hoch();
+        else a.runter();
+      }
+      continue;
+    }
+    switch (taste) {
+      case T_RETURN: DLGHILFEZEIGEN(a.thema()); break;
+      case T_ESC:
+        WINENTFERNEN(p);
+        index_freigeben();
+        return;
+      case T_F1: DLGHILFEZEIGEN("DLGINDEX"); break;
+      case T_UP: a.hoch(); break;
+      case T_DOWN: a.runter(); break;
+      default: I_BEEP();
+    }
+  }
+}

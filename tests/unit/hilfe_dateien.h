@@ -1,29 +1,29 @@
 // Help files for the tests: compiled from source text into a temporary
-// directory that is the current directory while the test runs.
+// drive C: whose root is the current directory while the test runs.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hlpc.h"
 #include "platform/headless.h"
 #include "tempdrive.h"
 #include "ui/saahilfe.h"
 
-class HilfeDateien : public ::testing::Test {
- protected:
-  void SetUp() override {
-    plat::install_headless();
+class HilfeQuelle {
+ public:
+  void anlegen() {
     laufwerk_ = std::make_unique<testutil::TempDrive>();
     DLGHILFEDATEI("rired");
   }
-  void TearDown() override {
+  void abbauen() {
     I_DLGINDEXFREIGEBEN();
     laufwerk_.reset();
   }
 
-  // A file in the current directory (the root of drive C:).
   void schreiben(const std::string& name, const std::string& bytes) { laufwerk_->file(name, bytes); }
   void loeschen(const std::string& name) { std::filesystem::remove(laufwerk_->host(name)); }
 
@@ -51,7 +51,7 @@ class HilfeDateien : public ::testing::Test {
     return true;
   }
 
-  // The text lines of page p as the viewer shows them.
+  // The text lines of page p as the viewer keeps them.
   static std::vector<std::string> seite(int p) {
     const HLPANZEIGE& a = I_DLGHILFEANZEIGE();
     std::vector<std::string> z;
@@ -60,4 +60,13 @@ class HilfeDateien : public ::testing::Test {
   }
 
   std::unique_ptr<testutil::TempDrive> laufwerk_;
+};
+
+class HilfeDateien : public ::testing::Test, public HilfeQuelle {
+ protected:
+  void SetUp() override {
+    plat::install_headless();
+    anlegen();
+  }
+  void TearDown() override { abbauen(); }
 };

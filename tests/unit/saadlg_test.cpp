@@ -20,71 +20,14 @@
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
+#include "dialog_fixture.h"
 #include "screen_fixture.h"
 
 namespace {
 
 using namespace plat::literals;
 
-// Input that happens while a dialog waits: one step after every few polls of
-// the platform, so that each key or button change is seen on its own.
-class Drehbuch : public plat::HeadlessBackend {
- public:
-  bool read(std::string& into, int timeout_ms) override {
-    if (!schritte.empty() && ++leer_ >= 20) {
-      leer_ = 0;
-      auto s = std::move(schritte.front());
-      schritte.pop_front();
-      s();
-      ++getan;
-      return false;
-    }
-    return HeadlessBackend::read(into, timeout_ms);
-  }
-  std::deque<std::function<void()>> schritte;
-  int getan = 0;
-
- private:
-  int leer_ = 0;
-};
-
-class SaaDlg : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto b = std::make_unique<Drehbuch>();
-    buch = b.get();
-    plat::set_backend(std::move(b));
-    plat::reset_memory(false);
-    buch->set_starvation_limit(5000);
-    plat::clear_staged();  // nothing typed in an earlier test reaches this one
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(true);
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    MSMINIT();
-    SAAWIN_INIT();
-    for (int r = 1; r <= 25; ++r)
-      for (int c = 1; c <= 80; ++c) VIOSZA(uint16_t(c), uint16_t(r), '.', 0x07);
-  }
-  void TearDown() override { plat::heap_set_limit(plat::kNoHeapLimit); }
-
- public:
-  void taste(uint16_t bios) {
-    buch->schritte.push_back([bios] { plat::stage_key(bios); });
-  }
-  void klick(int c, int r, uint16_t knopf = MSM_L_DOWN) {
-    buch->schritte.push_back([c, r, knopf] { plat::mouse_report(c, r, knopf); });
-    buch->schritte.push_back([c, r] { plat::mouse_report(c, r, 0); });
-  }
-  void pruefe(std::function<void()> f) { buch->schritte.push_back(std::move(f)); }
-  uint64_t jetzt() { return buch->monotonic_us(); }
-
- protected:
-
-  Drehbuch* buch = nullptr;
-};
+class SaaDlg : public DialogTest {};
 
 // BIOS keys: scan code high, character low.
 constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, F1 = 0x3B00, TASTE_X = 0x2D78, PFEIL = 0x4D00;

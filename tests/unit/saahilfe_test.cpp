@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <set>
 
+#include "dialog_fixture.h"
 #include "hilfe_dateien.h"
+#include "screen_fixture.h"
+#include "ui/saadlg.h"
 #include "platform/heap.h"
 
 namespace {
@@ -242,6 +246,299 @@ TEST_F(Hilfe, EveryTopicTheProgramAsksForIsInTheHelpAndItsIndex) {
   for (const char* n : menues) pruefen(n);
   for (const char* n : andere) pruefen(n);
   EXPECT_EQ(im_index.size(), std::size(menues) + std::size(andere)) << "no topic the program cannot ask for";
+}
+
+// ---- the viewer and the index dialog on the screen ----
+
+constexpr uint16_t ENTER = 0x1C0D, ESC = 0x011B, F1 = 0x3B00, PGDN = 0x5100, PGUP = 0x4900,
+                   HOCH = 0x4800, RUNTER = 0x5000, TASTE_N = 0x316E, TASTE_X = 0x2D78;
+
+std::string zeile66(const std::string& s) { return s + std::string(66 - s.size(), ' '); }
+
+// Somewhere on the screen.
+bool steht(const std::string& s) {
+  for (int r = 1; r <= 25; ++r)
+    if (text(1, r, 80).find(s) != std::string::npos) return true;
+  return false;
+}
+
+class HilfeViewer : public DialogTest, public HilfeQuelle {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    anlegen();
+  }
+  void TearDown() override {
+    abbauen();
+    DialogTest::TearDown();
+  }
+  // Warning tones so far: the terminal bell.
+  long toene() const {
+    const std::string& o = buch->output();
+    return long(std::count(o.begin(), o.end(), '\a'));
+  }
+  void beispiel() {
+    std::string q = "[A] Das Thema A\n:nEinleitung\n";
+    for (int i = 1; i <= 15; ++i) q += "Z" + std::to_string(i) + "\n";
+    q += ":p\nletzte\n[H.NOTFOUND] Fehlt\nNicht da.\n[DLGINDEX] Der Index\nIndexhilfe\n";
+    for (int i = 1; i <= 10; ++i) q += "[T" + std::to_string(i) + "] Eintrag " + std::to_string(i) + "\nText " + std::to_string(i) + "\n";
+    uebersetzen(q);
+  }
+};
+
+TEST_F(HilfeViewer, PagesStandInTheFrameAndTurnWithTheKeys) {
+  beispiel();
+  const Bild vorher = bildschirm();
+  std::vector<std::string> seite1, seite2;
+  auto lesen = [&](std::vector<std::string>& z) {
+    for (int r = 4; r <= 22; ++r) z.push_back(text(4, r, 74));
+  };
+  pruefe([&] {
+    lesen(seite1);
+    EXPECT_EQ(VIOLZ(6, 4), 0xDA) << "the inner frame";
+    EXPECT_EQ(VIOLZ(75, 20), 0xD9);
+    EXPECT_EQ(text(33, 4, 12), " Einleitung ");
+    EXPECT_EQ(text(8, 4, 25), std::string(25, char(0xC4)));
+    EXPECT_EQ(text(8, 5, 66), zeile66("Z1"));
+    EXPECT_EQ(text(8, 19, 66), zeile66("Z15"));
+    EXPECT_EQ(text(7, 22, 13), "Bild\x19=N\x84" "chste");
+    EXPECT_EQ(text(23, 22, 15), "Bild\x18=Vorherige");
+    EXPECT_EQ(text(41, 22, 11), "<\xC4\xD9=Eingabe");
+    EXPECT_EQ(text(55, 22, 8), "F1=Hilfe");
+    EXPECT_EQ(VIOLA(8, 5), ACS_G[WCSIND_G].WCS_DLG);
+  });
+  taste(PGUP);  // page 1: the warning tone
+  taste(PGDN);
+  pruefe([&] {
+    EXPECT_EQ(text(8, 4, 66), std::string(66, char(0xC4))) << "page 2 has no title";
+    EXPECT_EQ(text(8, 5, 66), zeile66("letzte"));
+    for (int r = 6; r <= 19; ++r) EXPECT_EQ(text(8, r, 66), std::string(66, ' ')) << r;
+  });
+  taste(TASTE_N);  // the last page: the warning tone
+  taste(PGUP);
+  pruefe([&] {
+    lesen(seite2);
+    EXPECT_EQ(seite2, seite1) << "back on page 1";
+  });
+  taste(TASTE_X);  // no meaning here: the warning tone
+  taste(ESC);
+  DLGHILFEZEIGEN("A");
+  EXPECT_EQ(buch->getan, 9);
+  EXPECT_EQ(toene(), 3);
+  EXPECT_EQ(bildschirm(), vorher) << "the viewer leaves the screen as it was";
+}
+
+TEST_F(HilfeViewer, TopicIsAskedForInUpperCaseAndMissingTopicsShowTheNotFoundText) {
+  beispiel();
+  pruefe([&] { EXPECT_EQ(text(8, 5, 6), "Text 3"); });
+  taste(ENTER);
+  DLGHILFEZEIGEN("t3");
+  EXPECT_EQ(toene(), 0);
+
+  pruefe([&] { EXPECT_EQ(text(8, 5, 9), "Nicht da."); });
+  taste(ENTER);
+  DLGHILFEZEIGEN("m.X.Y");
+  EXPECT_EQ(toene(), 1);
+
+  uebersetzen("[A] a\nnur A\n");
+  DLGHILFEDATEI("rired");  // a fresh search and load
+  const Bild vorher = bildschirm();
+  DLGHILFEZEIGEN("B");
+  EXPECT_EQ(toene(), 3) << "topic and H.NOTFOUND both missing: two tones";
+  EXPECT_EQ(bildschirm(), vorher) << "and no viewer";
+}
+
+TEST_F(HilfeViewer, F1ShowsTheKeySummaryAndTheHintsCanBeClicked) {
+  beispiel();
+  taste(F1);
+  pruefe([&] {
+    EXPECT_TRUE(steht("Verwenden Sie folgende Tasten im Hilfefenster:"));
+    EXPECT_TRUE(steht("Bild\x18  vorige Seite ansehen"));
+    EXPECT_TRUE(steht("Bild\x19  n\x84" "chste Seite ansehen"));
+    EXPECT_TRUE(steht("<\xC4\xD9    Hilfe beenden"));
+  });
+  taste(ENTER);          // closes the summary
+  klick(7, 22);          // Bild↓=Nächste
+  pruefe([&] { EXPECT_EQ(text(8, 5, 6), "letzte"); });
+  klick(20, 22);         // between two hints: the warning tone
+  klick(30, 10);         // not on the hint row: nothing
+  klick(37, 22);         // last column of Bild↑=Vorherige
+  pruefe([&] { EXPECT_EQ(text(8, 5, 2), "Z1"); });
+  klick(56, 22);         // F1=Hilfe
+  pruefe([&] { EXPECT_TRUE(steht("Verwenden Sie folgende Tasten im Hilfefenster:")); });
+  taste(ESC);
+  klick(41, 22);         // <─┘=Eingabe leaves, the release is read here
+  DLGHILFEZEIGEN("A");
+  EXPECT_EQ(toene(), 1);
+  EXPECT_TRUE(buch->schritte.empty());
+  EXPECT_FALSE(plat::key_waiting());
+}
+
+TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
+  const std::string gut = uebersetzen("[A] a\nnur A\n").hlp;
+  loeschen("rired.hlp");
+  std::string kein_kopf = gut, alte_version = gut, grosser_puffer = gut;
+  kein_kopf[82] = 'X';
+  alte_version[81] = 2;
+  setzen<uint16_t>(grosser_puffer, 90, 60000);
+  const struct {
+    const char* fall;
+    std::function<void(HilfeViewer&)> datei;
+    std::vector<std::string> meldung;
+  } faelle[] = {
+      {"not found", [](HilfeViewer&) {}, {"Die Hilfedatei rired.HLP wurde nicht gefunden."}},
+      {"wrong signature", [&](HilfeViewer& t) { t.schreiben("rired.hlp", kein_kopf); },
+       {"Datei ist keine Hilfe-Datenbank."}},
+      {"wrong version", [&](HilfeViewer& t) { t.schreiben("rired.hlp", alte_version); },
+       {"Falsche Versionsnummer der .HLP-Datei."}},
+      {"cut short", [&](HilfeViewer& t) { t.schreiben("rired.hlp", gut.substr(0, 100)); },
+       {"Lesefehler in der Hilfe-Datenbank aufgetreten.", "Name: C:\\RIRED.HLP"}},
+      {"no memory",
+       [&](HilfeViewer& t) {
+         // Room for the message box, not for a text buffer of 60000 bytes.
+         t.schreiben("rired.hlp", grosser_puffer);
+         plat::heap_set_limit(plat::heap_in_use() + 30000);
+       },
+       {"Ben\x94tigter Speicher kann nicht angefordert werden."}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    f.datei(*this);
+    bool gesehen = false;
+    pruefe([&] {
+      for (const std::string& z : f.meldung) EXPECT_TRUE(steht(z)) << z;
+      gesehen = true;
+    });
+    taste(ENTER);
+    DLGHILFEZEIGEN("A");
+    plat::heap_set_limit(plat::kNoHeapLimit);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(buch->schritte.empty());
+  }
+  // Once the file is sound, the same run loads it.
+  schreiben("rired.hlp", gut);
+  pruefe([&] { EXPECT_EQ(text(8, 5, 5), "nur A"); });
+  taste(ESC);
+  DLGHILFEZEIGEN("A");
+  EXPECT_TRUE(buch->schritte.empty());
+}
+
+TEST_F(HilfeViewer, IndexListsTheTopicsAndScrollsThroughTheVideoBios) {
+  beispiel();  // 13 entries: A, H.NOTFOUND, DLGINDEX, T1 .. T10
+  const Bild vorher = bildschirm();
+  const COLORSET& cs = ACS_G[WCSIND_G];
+  pruefe([&] {
+    EXPECT_TRUE(steht(" Index der Hilfsbildschirme "));
+    EXPECT_EQ(text(12, 10, 14), "Das Thema A   ");
+    EXPECT_EQ(text(12, 17, 9), "Eintrag 5");
+    EXPECT_EQ(VIOLA(12, 10), cs.WCS_MF_CA);
+    EXPECT_EQ(VIOLA(65, 10), cs.WCS_MF_CA);
+    EXPECT_EQ(VIOLA(12, 11), cs.WCS_DLG);
+    EXPECT_EQ(VIOLZ(61, 9), 0xC4);
+    EXPECT_EQ(VIOLZ(63, 9), 0x19);
+    EXPECT_EQ(VIOLA(63, 9), cs.WCS_DLG_SP);
+    EXPECT_EQ(text(14, 19, 11), "<\xC4\xD9=Eingabe");
+  });
+  taste(HOCH);  // at the top: the warning tone
+  for (int i = 0; i < 8; ++i) taste(RUNTER);
+  pruefe([&] {
+    EXPECT_EQ(text(12, 10, 10), "Fehlt     ") << "the list moved up one line";
+    EXPECT_EQ(text(12, 17, 9), "Eintrag 6");
+    EXPECT_EQ(VIOLA(12, 17), cs.WCS_MF_CA);
+    EXPECT_EQ(VIOLA(12, 16), cs.WCS_DLG);
+    EXPECT_EQ(VIOLA(12, 10), cs.WCS_DLG) << "the new line has the list's colour";
+    EXPECT_EQ(VIOLZ(61, 9), 0x18);
+  });
+  taste(ENTER);
+  pruefe([&] { EXPECT_EQ(text(8, 5, 6), "Text 6"); });
+  taste(ESC);
+  taste(F1);
+  pruefe([&] { EXPECT_EQ(text(8, 5, 10), "Indexhilfe"); });
+  taste(ESC);
+  for (int i = 0; i < 7; ++i) taste(HOCH);
+  pruefe([&] {
+    EXPECT_EQ(VIOLA(12, 10), cs.WCS_MF_CA);
+    EXPECT_EQ(text(12, 10, 5), "Fehlt");
+  });
+  taste(HOCH);
+  pruefe([&] {
+    EXPECT_EQ(text(12, 10, 11), "Das Thema A") << "scrolled back down";
+    EXPECT_EQ(text(12, 11, 5), "Fehlt");
+    EXPECT_EQ(VIOLZ(61, 9), 0xC4);
+  });
+  taste(TASTE_X);  // the warning tone
+  taste(ESC);
+  DLGHILFEINDEX();
+  EXPECT_TRUE(buch->schritte.empty());
+  EXPECT_EQ(toene(), 2);
+  EXPECT_EQ(bildschirm(), vorher);
+}
+
+TEST_F(HilfeViewer, IndexTakesClicksDoubleClicksAndHeldArrows) {
+  beispiel();
+  const COLORSET& cs = ACS_G[WCSIND_G];
+  klick(30, 12);  // line 3
+  pruefe([&] {
+    EXPECT_EQ(VIOLA(12, 12), cs.WCS_MF_CA);
+    EXPECT_EQ(VIOLA(12, 10), cs.WCS_DLG);
+  });
+  klick(30, 12);  // again at once: a double click shows entry 2
+  pruefe([&] { EXPECT_EQ(text(8, 5, 10), "Indexhilfe"); });
+  taste(ESC);
+  klick(30, 13);  // line 4, then the same line again too late for a double click
+  for (int i = 0; i < 20; ++i) pruefe([] {});
+  klick(30, 13);
+  pruefe([&] {
+    EXPECT_EQ(VIOLA(12, 13), cs.WCS_MF_CA);
+    EXPECT_TRUE(steht(" Index der Hilfsbildschirme ")) << "still the index, no viewer";
+  });
+  klick(45, 19);  // F1=Hilfe on the hint row
+  pruefe([&] { EXPECT_EQ(text(8, 5, 10), "Indexhilfe"); });
+  taste(ESC);
+  klick(5, 5);    // outside: the warning tone
+  // Held on ↓: one step at once, then one a tick once the delay has passed,
+  // down to the last entry and beyond it with the warning tone.
+  buch->schritte.push_back([] { plat::mouse_report(63, 9, MSM_L_DOWN); });
+  for (int i = 0; i < 40; ++i) pruefe([] {});
+  pruefe([&] {
+    EXPECT_EQ(VIOLA(12, 17), cs.WCS_MF_CA);
+    EXPECT_EQ(text(12, 17, 10), "Eintrag 10");
+    EXPECT_EQ(VIOLZ(63, 9), 0xC4) << "the last entry";
+  });
+  buch->schritte.push_back([] { plat::mouse_report(63, 9, 0); });
+  klick(30, 19);  // Esc=Abbruch
+  DLGHILFEINDEX();
+  EXPECT_EQ(buch->schritte.size(), 1u) << "only the release of the last click is left";
+  EXPECT_GT(toene(), 2);
+}
+
+TEST_F(HilfeViewer, IndexFailuresAreReported) {
+  beispiel();
+  const std::string n1("\x01\x00", 2);
+  const struct {
+    const char* fall;
+    std::string datei;  // empty: no index file
+    std::vector<std::string> meldung;
+  } faelle[] = {
+      {"not found", "", {"Die Hilfedatei rired.IDX wurde nicht gefunden."}},
+      {"line without CR LF", n1 + "A\r\nText", {"Fehler beim Konvertieren des Hilfe-Index."}},
+      {"bytes after the last line", n1 + "A\r\nText\r\nx", {"Fehler beim Konvertieren", "des Hilfe-Index."}},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    if (f.datei.empty()) loeschen("rired.idx");
+    else schreiben("rired.idx", f.datei);
+    DLGHILFEDATEI("rired");
+    bool gesehen = false;
+    pruefe([&] {
+      for (const std::string& z : f.meldung) EXPECT_TRUE(steht(z)) << z;
+      gesehen = true;
+    });
+    taste(ENTER);
+    DLGHILFEINDEX();
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(buch->schritte.empty());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+// A started interface for the dialog tests, and input that happens while a
+// dialog waits: one step after every few polls of the platform, so that each
+// key or button change is seen on its own and the screen can be read between.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/input.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/mousedrv.h"
+#include "ui/saaglob.h"
+#include "ui/saamsm.h"
+#include "ui/saautl.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
+
+class Drehbuch : public plat::HeadlessBackend {
+ public:
+  bool read(std::string& into, int timeout_ms) override {
+    if (!schritte.empty() && ++leer_ >= 20) {
+      leer_ = 0;
+      auto s = std::move(schritte.front());
+      schritte.pop_front();
+      s();
+      ++getan;
+      return false;
+    }
+    return HeadlessBackend::read(into, timeout_ms);
+  }
+  std::deque<std::function<void()>> schritte;
+  int getan = 0;
+
+ private:
+  int leer_ = 0;
+};
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto b = std::make_unique<Drehbuch>();
+    buch = b.get();
+    plat::set_backend(std::move(b));
+    plat::reset_memory(false);
+    buch->set_starvation_limit(5000);
+    plat::clear_staged();  // nothing typed in an earlier test reaches this one
+    plat::input_reset();
+    plat::mouse_driver_reset_for_test(true);
+    SAAGLOB_INIT();
+    SAAVIO_INIT();
+    SAAMSM_INIT();
+    I_UTLRESETEVENTSTATE();
+    MSMINIT();
+    SAAWIN_INIT();
+    for (int r = 1; r <= 25; ++r)
+      for (int c = 1; c <= 80; ++c) VIOSZA(uint16_t(c), uint16_t(r), '.', 0x07);
+  }
+  void TearDown() override { plat::heap_set_limit(plat::kNoHeapLimit); }
+
+ public:
+  void taste(uint16_t bios) {
+    buch->schritte.push_back([bios] { plat::stage_key(bios); });
+  }
+  void klick(int c, int r, uint16_t knopf = MSM_L_DOWN) {
+    buch->schritte.push_back([c, r, knopf] { plat::mouse_report(c, r, knopf); });
+    buch->schritte.push_back([c, r] { plat::mouse_report(c, r, 0); });
+  }
+  void pruefe(std::function<void()> f) { buch->schritte.push_back(std::move(f)); }
+  uint64_t jetzt() { return buch->monotonic_us(); }
+
+ protected:
+  Drehbuch* buch = nullptr;
+};
