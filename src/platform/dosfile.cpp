@@ -611,33 +611,34 @@ bool parse_real(const std::string& t, double& v) {
 }
 }  // namespace
 
-void Text::read(int16_t& v) {
+bool Text::read_integer(long long lo, long long hi, long long& v) {
   v = 0;
-  if (!readable()) return;
+  if (!readable()) return false;
   std::string t = read_token();
-  long long x = 0;
-  if (t.empty()) return;
-  if (!parse_long(t, -32768, 32767, x)) return io_fail(doserr::kInvalidNumber);
+  if (t.empty()) return false;  // at the end: 0 and no error
+  if (!parse_long(t, lo, hi, v)) {
+    v = 0;
+    io_fail(doserr::kInvalidNumber);
+    return false;
+  }
+  return true;
+}
+
+void Text::read(int16_t& v) {
+  long long x;
+  read_integer(INT16_MIN, INT16_MAX, x);
   v = int16_t(x);
 }
 
 void Text::read(uint16_t& v) {
-  v = 0;
-  if (!readable()) return;
-  std::string t = read_token();
-  long long x = 0;
-  if (t.empty()) return;
-  if (!parse_long(t, 0, 65535, x)) return io_fail(doserr::kInvalidNumber);
+  long long x;
+  read_integer(0, UINT16_MAX, x);
   v = uint16_t(x);
 }
 
 void Text::read(int32_t& v) {
-  v = 0;
-  if (!readable()) return;
-  std::string t = read_token();
-  long long x = 0;
-  if (t.empty()) return;
-  if (!parse_long(t, INT32_MIN, INT32_MAX, x)) return io_fail(doserr::kInvalidNumber);
+  long long x;
+  read_integer(INT32_MIN, INT32_MAX, x);
   v = int32_t(x);
 }
 

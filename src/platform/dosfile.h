@@ -205,6 +205,7 @@ class Text {
   void advance();
   std::string read_chars(std::size_t max);
   std::string read_token();
+  bool read_integer(long long lo, long long hi, long long& v);
   void open_for_input();
 
   HostFile h_;
