@@ -159,7 +159,7 @@ int dos_error_of_exec(int err) {
 }
 
 // Runs the plan with the terminal handed over; the child's wait status or -errno.
-int run_child(const Plan& p, const std::string& cwd) {
+int run_child(const Plan& p, const std::string& cwd, bool on_terminal) {
   std::vector<char*> argv;
   for (auto& a : p.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -183,6 +183,13 @@ int run_child(const Plan& p, const std::string& cwd) {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
       // Stay where the program runs; the child still starts.
+    }
+    // The terminal is the child's even when our own input or output is redirected.
+    if (on_terminal) {
+      int tty = ::open("/dev/tty", O_RDWR);
+      for (int fd = 0; tty >= 0 && fd <= 2; ++fd)
+        if (!::isatty(fd)) ::dup2(tty, fd);
+      if (tty > 2) ::close(tty);
     }
     if (p.search_path) ::execvp(argv[0], argv.data());
     else ::execv(argv[0], argv.data());
@@ -243,7 +250,8 @@ void EXEC(std::string_view path, std::string_view cmdline) {
     return;
   }
   Resolved here = resolve_path(".");
-  int r = run_child(p, here.error ? std::string() : here.host);
+  bool on_terminal = has_backend() && !backend().headless();
+  int r = run_child(p, here.error ? std::string() : here.host, on_terminal);
   if (r < 0) {
     DOSERROR = int16_t(dos_error_of_exec(-r));
     return;

@@ -701,6 +701,7 @@ int64_t DISKFREE(uint8_t drive) { return disk_measure(drive, true); }
 int64_t DISKSIZE(uint8_t drive) { return disk_measure(drive, false); }
 
 int get_attributes(std::string_view path, uint8_t& attr) {
+  if (path.empty()) return doserr::kPathNotFound;
   Resolved r = resolve_path(path);
   if (r.error) return r.error;
   struct stat st;

@@ -386,6 +386,7 @@ TEST_F(DosFs, DiskSpaceAndAttributes) {
   EXPECT_EQ(set_attributes("A.TXT", DIRECTORY), 5);
   EXPECT_EQ(get_attributes("B.TXT", a), 2);
   EXPECT_EQ(get_attributes("X\\B.TXT", a), 3);
+  EXPECT_EQ(get_attributes("", a), 3) << "an empty name names nothing";
 }
 
 TEST_F(DosFs, HostPathsSeenThroughTheDrives) {
