@@ -1,7 +1,8 @@
 #include "platform/params.h"
 
+#include <unistd.h>
+
 #include <climits>
-#include <cstdlib>
 
 #include "platform/cp437.h"
 #include "platform/dosfs.h"
@@ -20,11 +21,19 @@ std::string& program_file_override() {
 std::string program_file_host() {
   if (!program_file_override().empty()) return program_file_override();
   // argv[0] may be a bare name found through PATH; the kernel knows the file.
-  char* r = ::realpath("/proc/self/exe", nullptr);
-  if (!r) return {};
-  std::string s(r);
-  std::free(r);
-  return s;
+  // Asked once: after the file was replaced (the options block is rewritten
+  // that way) the kernel names the old, deleted one.
+  static const std::string path = [] {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    std::string s(buf, std::size_t(n));
+    const std::string deleted = " (deleted)";
+    if (s.size() > deleted.size() && s.compare(s.size() - deleted.size(), deleted.size(), deleted) == 0)
+      s.erase(s.size() - deleted.size());
+    return s;
+  }();
+  return path;
 }
 
 void set_program_file_host(const std::string& host_path) { program_file_override() = host_path; }

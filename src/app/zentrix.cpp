@@ -1,0 +1,367 @@
+#include "app/zentrix.h"
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "app/varunit.h"
+#include "app/vor.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/dosfs.h"
+#include "platform/graph.h"
+#include "platform/ioresult.h"
+#include "platform/params.h"
+#include "platform/runtime.h"
+#include "ui/saadlg.h"
+#include "ui/saaglob.h"
+#include "ui/saahilfe.h"
+#include "ui/saaintrn.h"
+#include "ui/saamnu.h"
+#include "ui/saamsm.h"
+#include "ui/saaopt.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
+
+using namespace plat::literals;
+namespace crt = plat::crt;
+
+namespace zentrix {
+
+namespace {
+
+constexpr auto HILFEDATEI = "rired"_cp;
+constexpr auto OBDATEINAME = "hdob.cnf"_cp;
+constexpr uint16_t HINTERGRUND = 177;
+constexpr uint16_t HINTERGRUNDATTR = 3;
+
+// A menu bar: the screen background, its pull-downs, shadows on, active,
+// the mouse, and the launcher panel when it is switched on.
+template <std::size_t... N>
+void LEISTE(uint16_t bar, const ITEM (&... pulldowns)[N]) {
+  VIOSPZA(HINTERGRUND, HINTERGRUNDATTR);
+  (MNUEINRICHTEN(bar, pulldowns), ...);
+  MNUSETSCHATTEN(bar, EIN);
+  BORESULT = MNUAKTIVIEREN(bar);
+  MAUS();
+}
+
+// The start value of the imbalance until the data files decide it.
+int16_t STARTUNWUCHT() {
+  static std::minstd_rand zufall(
+      uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return int16_t(105 + std::uniform_int_distribution<int>(0, 24)(zufall));
+}
+
+// Where the launcher table lives: beside the program file.  It is read
+// from the same place it is written, so that a start from another
+// directory cannot overwrite the table with an empty one.
+std::string OBPFAD() {
+  plat::PStr<79> name(plat::PARAMSTR(0).view());
+  if (name.empty()) return std::string(OBDATEINAME.view());
+  std::string pfad = name.str();
+  std::size_t ende = pfad.find_last_of("\\:");
+  pfad.erase(ende == std::string::npos ? 0 : ende + 1);
+  return pfad + std::string(OBDATEINAME.view());
+}
+
+}  // namespace
+
+void MODULSTART() {
+  SAAGLOB_INIT();
+  SAAVIO_INIT();
+  SAAMSM_INIT();
+  SAAINTRN_INIT();
+  SAAWIN_INIT();
+  SAAMNU_INIT();
+}
+
+bool APRILSCHERZ() {
+  if (plat::PARAMCOUNT() < 1) return false;
+  plat::PStr<255> a = plat::PARAMSTR(1);
+  return a == "APRIL" || a == "april";
+}
+
+void GRAPHIK() {
+  using plat::BgiDriverImage;
+  for (BgiDriverImage t : {BgiDriverImage::cga, BgiDriverImage::egavga, BgiDriverImage::herc,
+                           BgiDriverImage::att, BgiDriverImage::pc3270, BgiDriverImage::ibm8514}) {
+    if (plat::REGISTERBGIDRIVER(t) < 0) {
+      AKTWIN << "Fehler im Graphiktreiber."_cp << '\n' << "System wurde gestopt."_cp << '\n';
+      plat::halt(0);
+    }
+  }
+  crt::WRITE("Graphiktreiber installiert."_cp.view());
+  crt::DELAY(300);
+}
+
+void FENSTER() {
+  PWKBINFO[1] = WINEINRICHTEN(3, 3, 76, 21);
+  BORESULT = WINSCHATTENEIN(PWKBINFO[1]);
+  BORESULT = WINSETTITEL(PWKBINFO[1], "Das ist ein Infotext"_cp, WIN_TITEL_OL);
+  if (PWKBINFO[1] != nullptr) {
+    BORESULT = WINAKTIVIEREN(PWKBINFO[1]);
+    WINCLS();
+    WINCURSOR(true);
+    BOFENSTERDA = true;
+  }
+}
+
+void TITEL1() {
+  FENSTER();
+  AKTWIN << '\n'
+         << '\n'
+         << "    Wir gratulieren zum Erwerb dieses komplexen"_cp << '\n'
+         << "    und extrem mächtigen Tools."_cp << '\n'
+         << "    Zentrix dient zum dynamischen Auswuchten"_cp << '\n'
+         << "    von Festplatten um die Lebensdauer der"_cp << '\n'
+         << "    Datenbestände zu erhöhen."_cp << '\n'
+         << "    Das Programm besitzt ein kontextabhängiges"_cp << '\n'
+         << "    HELP-System, das Sie mit der F1 Taste aufrufen können."_cp << '\n'
+         << '\n'
+         << "    Wir wünschen viel Erfolg beim"_cp << '\n'
+         << "    Auswuchten der Harddisk."_cp << '\n'
+         << '\n'
+         << "                Die Autoren."_cp << '\n'
+         << '\n'
+         << '\n'
+         << "      Drück auf RETURN."_cp << std::flush;
+}
+
+void MAUS() {
+  WDUMMY = MSMINIT();
+  if (WDUMMY != MSM_NO_DRIVER) {
+    MSMCURSORON();
+    MSMSETSOFTCURSOR(0x4000, 0xFF02);
+  }
+}
+
+void HIENWEIS() {
+  DLGINFO("Geh zuerst zum Menüpunkt Test und überprüfe,\r"
+          "ob Deine Platte überhaupt gewuchtet werden muß."_cp,
+          DLG_WARNUNG);
+  DLGINFO("Wenn Du deine Festplatte auswuchtest, werden keine\r"
+          "Daten beschädigt oder verändert. Der Vorgang\r"
+          "verläuft völlig gefahrlos."_cp,
+          DLG_WARNUNG);
+}
+
+void INITIAL() {
+  DLGHILFEDATEI(HILFEDATEI.view());
+  LEISTE(HAUPTMENU, MFDATEI, MFTEST, MFOPTIONEN, MFWUCHT, MFHELP);
+}
+void INITIAL1() { LEISTE(SYSMENU, MFHAUPTMNU, MFHARDWARE, MFSOFTWARE, MFHELP); }
+void INITIAL2() { LEISTE(EDIMENU, MFHAUPTM, MFFILE1, MFED, MFANZFORMAT, MFSPEICHER); }
+void INITIAL3() { LEISTE(FRAMENU, MFHAUPTMN, MFFILE2, MFOBERFLAECHE); }
+
+[[noreturn]] void HAUPTPROGRAMM() {
+  if (APRILSCHERZ()) {
+    crt::CLRSCR();
+    crt::WRITELN();
+    crt::WRITELN(" Stimmt. ZENTRIX ist ein APRILSCHERZ!"_cp.view());
+    plat::halt(0);
+  }
+  VORSPANN();
+  OBD = false;
+  OBP = false;
+  NR = 1;
+  LFILENAME.clear();
+  OBLESEN();
+  for (int16_t& r : REKLAME) r = 0;
+  IZ = 1.0;
+  RR = STARTUNWUCHT();
+  crt::CLRSCR();
+  DLGGETOPTIONEN();
+  GRAPHIK();
+  NERV = 0;
+  DLGHILFEDATEI(HILFEDATEI.view());
+  INITIAL3();
+  INITIAL2();
+  INITIAL1();
+  INITIAL();
+  TITEL1();
+  MNUAUTOHILFE(true);
+  MAUS();
+  // Only Enter goes on; the two codes of an extended key are read and dropped.
+  while (crt::READKEY() != 13) {
+  }
+  BORESULT = WINVERSTECKEN(PWKBINFO[1]);
+  HIENWEIS();
+  crt::GOTOXY(1, 25);
+  crt::WRITE(" F10 oder ALT : Menu  "_cp.view());
+  crt::GOTOXY(1, 2);
+  FENSTER();
+  BORESULT = WINVERSTECKEN(PWKBINFO[1]);
+  BEFEHLSSCHLEIFE();
+  PROGRAMMENDE();
+}
+
+void BEFEHLSSCHLEIFE() {
+  for (;;) {
+    MNUEINGABE(EVENTINP);
+    BORESULT = MNUAKTIVIEREN(HAUPTMENU);
+    if (EVENTINP.WART != EVENT_WAHL) continue;
+    if (EVENTINP.WOPTION == ID_QUIT) return;
+    BEFEHL0(EVENTINP.WOPTION);
+  }
+}
+
+void UNTERSCHLEIFE(uint16_t bar) {
+  MNUDEAKTIVIEREN();
+  BORESULT = MNUAKTIVIEREN(bar);
+  if (bar == FRAMENU) EXTEN.clear();
+  for (;;) {
+    MNUEINGABE(EVENTINP);
+    BORESULT = MNUAKTIVIEREN(bar);
+    if (EVENTINP.WART != EVENT_WAHL) continue;
+    if (EVENTINP.WOPTION == ID_HAUPTMENU) break;
+    switch (bar) {
+      case SYSMENU: BEFEHL1(EVENTINP.WOPTION); break;
+      case FRAMENU: BEFEHL2(EVENTINP.WOPTION); break;
+      case EDIMENU: BEFEHL3(EVENTINP.WOPTION); break;
+    }
+  }
+  if (bar == FRAMENU || bar == EDIMENU) OBFILEANLEGEN();
+  HAUPTMENUZURUECK();
+}
+
+void HAUPTMENUZURUECK() {
+  BORESULT = WINVERSTECKEN(PWKBINFO[1]);
+  MNUENTFERNEN(HAUPTMENU);
+  MSMCURSOROFF();
+  VIOSPZA(32, 7);
+  BORESULT = WINVERSTECKEN(PWKBINFO[1]);
+  VIOSPZA(HINTERGRUND, HINTERGRUNDATTR);
+  INITIAL();
+  MSMCURSORON();
+}
+
+// Commands whose module is not part of the program yet only close the menu.
+void BEFEHL0(uint16_t id) {
+  switch (id) {
+    case ID_SYS: UNTERSCHLEIFE(SYSMENU); break;
+    case ID_EDIT: UNTERSCHLEIFE(EDIMENU); break;
+    case ID_FRAME: UNTERSCHLEIFE(FRAMENU); break;
+    case ID_NEW: NEU(); break;
+  }
+}
+
+void BEFEHL1(uint16_t id) {
+  switch (id) {
+    default: break;
+  }
+}
+
+void BEFEHL2(uint16_t id) {
+  switch (id) {
+    default: break;
+  }
+}
+
+void BEFEHL3(uint16_t id) {
+  switch (id) {
+    case ID_SPEICHERN: HDT3(); break;
+    case ID_EDIT1: EDTEXT(); break;
+  }
+}
+
+[[noreturn]] void PROGRAMMENDE() {
+  DLGPUTOPTIONEN();
+  for (int slot : {1, 2})
+    if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
+  for (uint16_t bar : {HAUPTMENU, SYSMENU, FRAMENU, EDIMENU}) MNUENTFERNEN(bar);
+  MSMCURSOROFF();
+  crt::CLRSCR();
+  plat::halt(0);
+}
+
+void NEU() {
+  if (NERV == 0) S4.assign("Du brauchst diese Taste nicht zu drücken."_cp);
+  if (NERV == 1) S4.assign("Ich hab` doch gesagt, daß Du diese Taste nicht drücken mußt."_cp);
+  if (NERV == 2)
+    S4.assign("Jetzt sag ich`s zum dritten mal:\rEs gibt keinen Grund, diese Taste zu drücken."_cp);
+  if (NERV == 3) S4.assign("Laß diese &$!#*@&&!! Taste zufrieden!"_cp);
+  if (NERV > 3) S4.assign("Nehmt endlich den Affen von der Tastatur!"_cp);
+  if (NERV == 10) S4.assign("Wird es Dir nicht zu blöd, dauernd auf NEW zu drücken?"_cp);
+  if (NERV == 367) S4.assign("APRIL APRIL"_cp);
+  DLGINFO(S4.view(), DLG_WARNUNG);
+  NERV = int16_t(NERV + 1);
+}
+
+void EDTEXT() {
+  REKLAME[1] = int16_t(REKLAME[1] + 1);
+  switch (REKLAME[1]) {
+    case 1: S4.assign("Editiermodus ist bei Zentrix nicht eingebaut."_cp); break;
+    case 2: S4.assign("Wenn Du unbedingt etwas editieren willst,\rsolltest Du X-PAKET benutzen."_cp); break;
+    case 3: S4.assign("X-PAKET gibt`s ab Herbst 1992.\rDa ist ein Editor eingebaut..."_cp); break;
+    case 4: S4.assign("Hab noch etwas Geduld bis Herbst 1992."_cp); break;
+    default: S4.assign("Zentrix hat keinen Editor."_cp); break;
+  }
+  DLGINFO(S4.view(), DLG_WARNUNG);
+}
+
+void HDT3() {
+  DLGINFO("Das geht leider noch nicht."_cp, DLG_INFO);
+  DLGINFO("Vieleicht in der nächsten Version von Zentrix..."_cp, DLG_INFO);
+}
+
+void OBLESEN() {
+  for (OBREC& e : OBDATE) {
+    e.FILENAME.assign("                        ");
+    e.OBEINTRAG.assign("                        ");
+    e.DATA = false;
+  }
+  OBEIN = false;
+  std::string pfad = OBPFAD();
+  uint8_t attr = 0;
+  if (plat::get_attributes(pfad, attr) != 0) return;
+  plat::CheckedIo checked;
+  plat::File f;
+  f.assign(pfad);
+  uint8_t mode = plat::FileMode;
+  plat::FileMode = 0;
+  f.reset(sizeof(OBDAT));
+  plat::FileMode = mode;
+  if (plat::IORESULT() != 0) {
+    DLGINFO("Ich kann das Konfigurationsfile für\rdie Benutzeroberfläche nicht öffnen."_cp,
+            DLG_KRITISCH);
+    return;
+  }
+  // Read as bytes: a flag byte other than 0 or 1 must not become a bool.
+  static uint8_t satz[sizeof(OBDAT)];
+  f.read(satz);
+  if (plat::IORESULT() != 0) {
+    DLGINFO("Ich kann die Konfigurationsdaten nicht lesen."_cp, DLG_KRITISCH);
+    return;
+  }
+  f.close();
+  (void)plat::IORESULT();
+  for (std::size_t i = 0; i < 21; ++i) {
+    const uint8_t* p = satz + i * sizeof(OBREC);
+    std::memcpy(&OBDATE[i].FILENAME, p, sizeof(OBREC::FILENAME));
+    std::memcpy(&OBDATE[i].OBEINTRAG, p + sizeof(OBREC::FILENAME), sizeof(OBREC::OBEINTRAG));
+    OBDATE[i].DATA = p[sizeof(OBREC) - 1] != 0;
+  }
+}
+
+void OBFILEANLEGEN() {
+  plat::CheckedIo checked;
+  plat::File f;
+  f.assign(OBPFAD());
+  f.rewrite(sizeof(OBDAT));
+  if (plat::IORESULT() != 0) {
+    DLGINFO("Ich kann das Konfigurationsfile\rder Benutzeroberfläche nicht anlegen."_cp,
+            DLG_KRITISCH);
+    return;
+  }
+  f.write(&OBDATE);
+  // A failed write is dropped with the file object: the old table stays.
+  if (plat::IORESULT() == 0) {
+    f.close();
+    if (plat::IORESULT() == 0) return;
+  }
+  DLGINFO("Ich kann die Konfigurationsdaten nicht speichern."_cp, DLG_KRITISCH);
+}
+
+}  // namespace zentrix

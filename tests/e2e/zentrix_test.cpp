@@ -1,0 +1,233 @@
+// The main program in a terminal: the April answer, the start to the menu
+// bar, the joke answers, the sub-menus and what they leave on disk.
+#ifdef ZENTRIX_EXE
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "harness.h"
+
+namespace fs = std::filesystem;
+using e2e::Terminal;
+
+namespace {
+
+constexpr const char* kAlt = "\x1b";
+constexpr const char* kEnter = "\r";
+constexpr const char* kF1 = "\x1bOP";
+// The gaps between the letters are FFh, shown as no-break spaces.
+constexpr const char* kBanner = "╔════╗\u00a0╔═══╗\u00a0╔╗\u00a0\u00a0╔╗";
+
+std::string lesen(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The delivered block as the build appends it, and one with every setting 0.
+std::string block(uint16_t speed, uint16_t cs, uint16_t freq, uint16_t dauer, uint8_t an) {
+  std::string b = "\x18QZ Fenster-Werkzeugkiste";
+  for (uint16_t w : {speed, cs, freq, dauer}) {
+    b += char(w & 0xFF);
+    b += char(w >> 8);
+  }
+  b += char(an);
+  return b;
+}
+
+// An installation directory of its own for every test.
+class Installation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "zentrix-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    fs::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
+    original = lesen(dir / "zen-trix.exe");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void starten(Terminal& t, const std::vector<std::string>& args = {}) {
+    t.start((dir / "zen-trix.exe").string(), args, {{"ZENTRIX_SOUND", "none"}}, dir.string());
+  }
+  // From the intro through the welcome window and both hints to the menu bar.
+  void bis_zum_menu(Terminal& t) {
+    ASSERT_TRUE(t.wait_text(kBanner)) << t.screen_text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_text("Drück auf RETURN.")) << t.screen_text();
+    ASSERT_TRUE(t.wait_text("Wir gratulieren zum Erwerb dieses komplexen"));
+    EXPECT_NE(t.row_text(3).find("Das ist ein Infotext"), std::string::npos) << t.row_text(3);
+    // Escape and F1 do nothing here; only Enter goes on.
+    t.send(kAlt);
+    t.pump(300);
+    t.send(kF1);
+    t.pump(300);
+    EXPECT_TRUE(t.wait_text("Drück auf RETURN.", 100));
+    EXPECT_EQ(t.screen_text().find("Geh zuerst"), std::string::npos);
+    t.send(kEnter);
+    ASSERT_TRUE(t.wait_text("Geh zuerst zum Menüpunkt Test und überprüfe,")) << t.screen_text();
+    EXPECT_TRUE(t.wait_text("ob Deine Platte überhaupt gewuchtet werden muß."));
+    t.send(kEnter);
+    ASSERT_TRUE(t.wait_text("Wenn Du deine Festplatte auswuchtest, werden keine")) << t.screen_text();
+    EXPECT_TRUE(t.wait_text("Daten beschädigt oder verändert. Der Vorgang"));
+    EXPECT_TRUE(t.wait_text("verläuft völlig gefahrlos."));
+    t.send(kEnter);
+    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+    EXPECT_EQ(t.row_text(25).rfind(" F10 oder ALT : Menu  ▒", 0), 0u) << t.row_text(25);
+    EXPECT_NE(t.row_text(1).find("File"), std::string::npos) << t.row_text(1);
+  }
+  // Alt with a title's hotkey, then an entry's hotkey.
+  void waehlen(Terminal& t, char titel, char eintrag) {
+    t.send(std::string(kAlt) + titel);
+    t.pump(250);
+    t.send(std::string(1, eintrag));
+    t.pump(250);
+  }
+  void beenden(Terminal& t) {
+    waehlen(t, 'f', 'q');
+    EXPECT_EQ(t.wait_exit(5000), 0);
+  }
+  void expect_restored(const Terminal& t) {
+    EXPECT_FALSE(t.alt_screen());
+    EXPECT_TRUE(t.cursor().visible);
+    termios now = t.tty_modes(), was = t.initial_modes();
+    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
+  }
+
+  fs::path dir;
+  std::string original;
+};
+
+TEST_F(Installation, AprilAnswersAndEnds) {
+  for (const char* wort : {"APRIL", "april"}) {
+    SCOPED_TRACE(wort);
+    Terminal t;
+    starten(t, {wort});
+    EXPECT_EQ(t.wait_exit(5000), 0);
+    EXPECT_NE(t.screen_text().find(" Stimmt. ZENTRIX ist ein APRILSCHERZ!"), std::string::npos)
+        << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("╔"), std::string::npos);
+    expect_restored(t);
+    EXPECT_TRUE(lesen(dir / "zen-trix.exe") == original);
+  }
+}
+
+TEST_F(Installation, OtherArgumentsStartNormally) {
+  const std::vector<std::vector<std::string>> faelle = {{"April"}, {"APRILX"}, {"x", "APRIL"}};
+  for (const auto& args : faelle) {
+    SCOPED_TRACE(args[0]);
+    Terminal t;
+    starten(t, args);
+    EXPECT_TRUE(t.wait_text(kBanner)) << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("APRILSCHERZ"), std::string::npos);
+    t.signal(SIGTERM);
+    t.wait_exit(5000);
+  }
+}
+
+TEST_F(Installation, StartsToTheMenuBarAndQuits) {
+  // A program without a block gets one at the first start; the end fills it.
+  std::string ohne = original.substr(0, original.size() - 34);
+  std::ofstream(dir / "zen-trix.exe", std::ios::binary | std::ios::trunc) << ohne;
+  ::chmod((dir / "zen-trix.exe").c_str(), 0755);
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  beenden(t);
+  expect_restored(t);
+  EXPECT_TRUE(lesen(dir / "zen-trix.exe") == ohne + block(50, 0, 1000, 200, 1));
+  struct stat st;
+  ASSERT_EQ(::stat((dir / "zen-trix.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  // The start wrote no launcher table.
+  EXPECT_FALSE(fs::exists(dir / "hdob.cnf"));
+}
+
+TEST_F(Installation, NewAnswersMoreRudelyEachTime) {
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  const std::pair<int, const char*> antworten[] = {
+      {1, "Du brauchst diese Taste nicht zu drücken."},
+      {2, "Ich hab` doch gesagt, daß Du diese Taste nicht drücken mußt."},
+      {3, "Es gibt keinen Grund, diese Taste zu drücken."},
+      {4, "Laß diese &$!#*@&&!! Taste zufrieden!"},
+      {5, "Nehmt endlich den Affen von der Tastatur!"},
+      {11, "Wird es Dir nicht zu blöd, dauernd auf NEW zu drücken?"},
+  };
+  int nutzung = 0;
+  for (const auto& [n, text] : antworten) {
+    while (nutzung < n) {
+      waehlen(t, 'f', 'n');
+      ++nutzung;
+      if (nutzung < n) {
+        t.send(kEnter);
+        t.pump(200);
+      }
+    }
+    EXPECT_TRUE(t.wait_text(text)) << n << "\n" << t.screen_text();
+    t.send(kEnter);
+    t.pump(200);
+  }
+  beenden(t);
+}
+
+TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  waehlen(t, 'f', 'e');
+  ASSERT_TRUE(t.wait_text("Hauptmenu")) << t.screen_text();
+  waehlen(t, 'e', 'e');
+  EXPECT_TRUE(t.wait_text("Editiermodus ist bei Zentrix nicht eingebaut.")) << t.screen_text();
+  t.send(kEnter);
+  t.pump(200);
+  waehlen(t, 'e', 'e');
+  EXPECT_TRUE(t.wait_text("solltest Du X-PAKET benutzen.")) << t.screen_text();
+  t.send(kEnter);
+  t.pump(200);
+  waehlen(t, 'f', 's');
+  EXPECT_TRUE(t.wait_text("Das geht leider noch nicht.")) << t.screen_text();
+  t.send(kEnter);
+  EXPECT_TRUE(t.wait_text("Vieleicht in der nächsten Version von Zentrix...")) << t.screen_text();
+  t.send(kEnter);
+  t.pump(200);
+  EXPECT_FALSE(fs::exists(dir / "hdob.cnf"));
+  waehlen(t, 'a', 'h');
+  ASSERT_TRUE(t.wait_text("Options")) << t.screen_text();
+  ASSERT_TRUE(fs::exists(dir / "hdob.cnf"));
+  EXPECT_EQ(fs::file_size(dir / "hdob.cnf"), 10773u);
+
+  // The table of this run with an entry put in, as a later run would find it.
+  std::string tabelle = lesen(dir / "hdob.cnf");
+  std::string name = "C:\\BIN\\SH";
+  tabelle[513] = char(name.size());
+  std::memcpy(&tabelle[514], name.data(), name.size());
+  tabelle[1025] = 1;
+  fs::remove(dir / "hdob.cnf");
+  waehlen(t, 'f', 'f');
+  ASSERT_TRUE(t.wait_text("Benutzeroberfläche")) << t.screen_text();
+  waehlen(t, 'a', 'h');
+  ASSERT_TRUE(t.wait_text("Options")) << t.screen_text();
+  EXPECT_EQ(fs::file_size(dir / "hdob.cnf"), 10773u);
+  beenden(t);
+
+  std::ofstream(dir / "hdob.cnf", std::ios::binary | std::ios::trunc) << tabelle;
+  Terminal t2;
+  starten(t2);
+  bis_zum_menu(t2);
+  waehlen(t2, 'f', 'e');
+  ASSERT_TRUE(t2.wait_text("Anzeigeformat")) << t2.screen_text();
+  waehlen(t2, 'a', 'h');
+  ASSERT_TRUE(t2.wait_text("Options")) << t2.screen_text();
+  EXPECT_TRUE(lesen(dir / "hdob.cnf") == tabelle);
+  beenden(t2);
+}
+
+}  // namespace
+#endif
