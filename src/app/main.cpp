@@ -1,22 +1,12 @@
-// The entry: the terminal, the DOS view of the host's files, then the program.
-#include <unistd.h>
-
-#include <string>
-
+// The entry: the terminal, DOS as the program finds it, then the program.
 #include "app/zentrix.h"
-#include "platform/dosfs.h"
-#include "platform/host.h"
+#include "platform/dosenv.h"
 #include "platform/tty.h"
 
 namespace {
 
-std::string host_cwd() {
-  char buf[4096];
-  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
-
 void body(int, char**) {
-  plat::mount_drives(plat::setting("ZENTRIX_DRIVES"), host_cwd());
+  plat::start_dos_host(plat::program_arguments());
   zentrix::MODULSTART();
   zentrix::HAUPTPROGRAMM();
 }

@@ -5,14 +5,17 @@
 #include <random>
 #include <string>
 
+#include "app/bioscall.h"
+#include "app/doscall.h"
+#include "app/strings.h"
 #include "app/varunit.h"
 #include "app/vor.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dosfs.h"
 #include "platform/graph.h"
-#include "platform/ioresult.h"
 #include "platform/params.h"
+#include "platform/ioresult.h"
 #include "platform/runtime.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
@@ -58,7 +61,7 @@ int16_t STARTUNWUCHT() {
 // from the same place it is written, so that a start from another
 // directory cannot overwrite the table with an empty one.
 std::string OBPFAD() {
-  plat::PStr<79> name(plat::PARAMSTR(0).view());
+  plat::PStr<79> name(GETPROGRAMNAME().view());
   if (name.empty()) return std::string(OBDATEINAME.view());
   std::string pfad = name.str();
   std::size_t ende = pfad.find_last_of("\\:");
@@ -75,6 +78,9 @@ void MODULSTART() {
   SAAINTRN_INIT();
   SAAWIN_INIT();
   SAAMNU_INIT();
+  BIOSCALL_INIT();
+  STRINGS_INIT();
+  DOSCALL_INIT();
 }
 
 bool APRILSCHERZ() {
@@ -162,6 +168,7 @@ void INITIAL3() { LEISTE(FRAMENU, MFHAUPTMN, MFFILE2, MFOBERFLAECHE); }
     crt::WRITELN(" Stimmt. ZENTRIX ist ein APRILSCHERZ!"_cp.view());
     plat::halt(0);
   }
+  CURSOROFF();
   VORSPANN();
   OBD = false;
   OBP = false;
@@ -227,6 +234,7 @@ void UNTERSCHLEIFE(uint16_t bar) {
 }
 
 void HAUPTMENUZURUECK() {
+  CURSORON();
   BORESULT = WINVERSTECKEN(PWKBINFO[1]);
   MNUENTFERNEN(HAUPTMENU);
   MSMCURSOROFF();
@@ -267,6 +275,7 @@ void BEFEHL3(uint16_t id) {
 }
 
 [[noreturn]] void PROGRAMMENDE() {
+  CURSORON();
   DLGPUTOPTIONEN();
   for (int slot : {1, 2})
     if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
@@ -314,8 +323,7 @@ void OBLESEN() {
   }
   OBEIN = false;
   std::string pfad = OBPFAD();
-  uint8_t attr = 0;
-  if (plat::get_attributes(pfad, attr) != 0) return;
+  if (!EXISTS(plat::PStr<255>(pfad))) return;
   plat::CheckedIo checked;
   plat::File f;
   f.assign(pfad);

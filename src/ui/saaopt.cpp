@@ -2,6 +2,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/ioresult.h"
+#include "platform/machine.h"
 #include "platform/params.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
@@ -12,6 +13,14 @@ using namespace plat::literals;
 namespace {
 
 constexpr int32_t BLOCKGROESSE = sizeof(OPTIONSBLOCK);
+
+// Before DOS 3 a program does not learn its own path.
+bool ohne_programmpfad() {
+  plat::Regs r;
+  r.ax = 0x3000;
+  plat::intr(0x21, r);
+  return r.al() < 3;
+}
 
 void nicht_lesbar() { DLGINFO("Konfigurationsdaten nicht lesbar."_cp, DLG_WARNUNG); }
 void nicht_gesichert() { DLGINFO("Konfigurationsdaten nicht gesichert."_cp, DLG_WARNUNG); }
@@ -69,6 +78,7 @@ class Programmdatei {
 }  // namespace
 
 void DLGGETOPTIONEN() {
+  if (ohne_programmpfad()) return;
   Programmdatei datei;
   if (!datei.offen()) return nicht_lesbar();
   OPTIONSBLOCK b;
@@ -95,6 +105,7 @@ void DLGGETOPTIONEN() {
 }
 
 void DLGPUTOPTIONEN() {
+  if (ohne_programmpfad()) return;
   Programmdatei datei;
   if (!datei.offen()) return nicht_gesichert();
   OPTIONSBLOCK b;

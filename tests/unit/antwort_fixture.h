@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dosenv.h"
 #include "platform/headless.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"
@@ -57,7 +58,8 @@ class Antworter : public plat::HeadlessBackend {
   int leer_ = 0;
 };
 
-// Installs the machine: fresh memory, console, no keys left from a test before.
+// Installs the machine: fresh memory, console, DOS as the tests start it
+// (C:\RIRED\ZEN-TRIX.EXE, no drives), no keys left from a test before.
 inline Antworter& antworter(bool mouse = false) {
   auto b = std::make_unique<Antworter>();
   Antworter& ref = *b;
@@ -65,6 +67,7 @@ inline Antworter& antworter(bool mouse = false) {
   plat::set_terminal_caps(plat::TerminalCaps{});
   plat::reset_memory(false);
   plat::crt::reset_console();
+  plat::start_dos_headless();
   plat::clear_staged();
   plat::input_reset();
   plat::mouse_driver_reset_for_test(mouse);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "antwort_fixture.h"
+#include "platform/machine.h"
 #include "platform/params.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
@@ -37,6 +38,8 @@ class SaaOpt : public ::testing::Test {
  protected:
   void SetUp() override {
     user = &testutil::antworter();
+    plat::mount_drive('C', drive.root());
+    plat::CHDIR("C:\\");
     SAAGLOB_INIT();
     SAAVIO_INIT();
     SAAMSM_INIT();
@@ -155,6 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fehlerfall{"EndWithoutFile", false, "", false, std::string("Konfigurationsdaten nicht gesichert."_cp.view())},
         Fehlerfall{"EndWithoutBlock", true, PROGRAMM, false, std::string("Konfigurationsdaten nicht gesichert."_cp.view())}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaaOpt, BeforeDos3NothingIsReadOrWritten) {
+  programm(PROGRAMM);
+  plat::machine().dos_major = 2;
+  plat::apply_machine();
+  DLGGETOPTIONEN();
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM);
+  EXPECT_TRUE(user->bilder.empty());
+  plat::start_dos_headless();  // DOS 5 again for the tests after this one
+}
 
 TEST_F(SaaOpt, ProgramFileIsTheRunningExecutableByDefault) {
   plat::set_program_file_host("");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "antwort_fixture.h"
+#include "app/doscall.h"
 #include "app/varunit.h"
-#include "platform/params.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
@@ -98,19 +98,19 @@ class Zentrix : public ::testing::Test {
  protected:
   void SetUp() override {
     user = &testutil::antworter();
+    plat::mount_drive('C', drive.root());
+    plat::CHDIR("C:\\");
+    DOSCALL_INIT();
     SAAGLOB_INIT();
     SAAVIO_INIT();
     SAAMSM_INIT();
     I_UTLRESETEVENTSTATE();
     SAAWIN_INIT();
     drive.file("rired/zen-trix.exe", "program");
-    plat::set_program_file_host(drive.host("rired/zen-trix.exe"));
     plat::CHDIR("C:\\RIRED");
     NERV = 0;
     for (int16_t& r : REKLAME) r = 0;
   }
-  void TearDown() override { plat::set_program_file_host(""); }
-
   // The message boxes that n calls of a command showed, one answer each.
   std::vector<std::string> antworten(void (*befehl)(), int n, int boxen_je_aufruf = 1) {
     for (int i = 0; i < n * boxen_je_aufruf; ++i) user->tasten.push_back("\r");
