@@ -252,6 +252,11 @@ void BEFEHL0(uint16_t id) {
     case ID_EDIT: UNTERSCHLEIFE(EDIMENU); break;
     case ID_FRAME: UNTERSCHLEIFE(FRAMENU); break;
     case ID_NEW: NEU(); break;
+    case ID_TASTEN:
+      DLGHILFEZEIGEN("kurztasten");
+      DLGINFO("Das ist ein Info Test\rMit 2 Zeilen"_cp, DLG_KRITISCH);
+      break;
+    case ID_HELP: DLGHILFEINDEX(); break;
   }
 }
 
