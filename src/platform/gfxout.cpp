@@ -143,16 +143,19 @@ void save_png(const GfxFrame& f) {
   }
 }
 
-// Asks the terminal once for the size of its cells in pixels (CSI 16 t).
+// Asks the terminal once for the size of its cells in pixels.
 void cell_size() {
   Output& o = out();
   if (o.cell_asked) return;
   o.cell_asked = true;
   if (backend().headless()) return;
-  std::string r = terminal_query("\x1b[16t", "t", 300);
-  int h = 0, w = 0;
-  if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && h < 256 && w < 256)
-    o.cell_w = w, o.cell_h = h;
+  // The device attributes request behind it ends the wait at once where
+  // the terminal does not tell its cell size.
+  for (const std::string& r : terminal_replies("\x1b[16t\x1b[c", "tc", "c", 300)) {
+    int h = 0, w = 0;
+    if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && h < 256 && w < 256)
+      o.cell_w = w, o.cell_h = h;
+  }
 }
 
 }  // namespace
@@ -206,7 +209,7 @@ void gfx_show(const GfxFrame& f) {
   if (o.first) s += "\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J";
   o.first = false;
   switch (r) {
-    case Rendition::text: s += encode_text(f); break;
+    case Rendition::text: s += encode_text(f, backend().columns(), backend().rows()); break;
     case Rendition::sixel: {
       // Sixel pixels are the terminal's own: the page is stretched over the
       // 80 x 25 cells where the cell size is known, one row short of the
@@ -310,7 +313,10 @@ std::vector<GfxCell> gfx_text_cells(const GfxFrame& f, GfxDots dots) {
   return cells;
 }
 
-std::string encode_text(const GfxFrame& f) {
+std::string encode_text(const GfxFrame& f, int columns, int rows) {
+  // A smaller terminal gets what fits: a longer row would wrap and scroll.
+  columns = std::clamp(columns, 0, kGfxColumns);
+  rows = std::clamp(rows, 0, kGfxRows);
   // The Linux console's fonts have no braille; they do have the block characters.
   bool blocks = terminal_caps().colour == TerminalCaps::Colour::linux8;
   std::vector<GfxCell> cells = gfx_text_cells(f, blocks ? GfxDots::blocks : GfxDots::braille);
@@ -318,11 +324,11 @@ std::string encode_text(const GfxFrame& f) {
   s.reserve(kGfxColumns * kGfxRows * 3 + 1024);
   int colour = kMaxColour;
   append_colour(s, kMaxColour);
-  for (int row = 0; row < kGfxRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     s += "\x1b[";
     append_number(s, row + 1);
     s += ";1H";
-    for (int col = 0; col < kGfxColumns; ++col) {
+    for (int col = 0; col < columns; ++col) {
       const GfxCell& c = cells[row * kGfxColumns + col];
       if (c.ch != U' ' && c.colour != colour) append_colour(s, c.colour), colour = c.colour;
       append_code_point(s, c.ch);

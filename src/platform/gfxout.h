@@ -60,7 +60,8 @@ enum class GfxDots { braille, blocks };
 std::vector<GfxCell> gfx_text_cells(const GfxFrame& f, GfxDots dots = GfxDots::braille);
 
 // What each rendition writes to the terminal for a page.
-std::string encode_text(const GfxFrame& f);
+// The text rendition for a terminal of columns x rows (cut to what fits).
+std::string encode_text(const GfxFrame& f, int columns = kGfxColumns, int rows = kGfxRows);
 std::string encode_sixel(const GfxFrame& f);
 std::string encode_kitty(const GfxFrame& f, int image_id);
 

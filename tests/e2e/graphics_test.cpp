@@ -45,6 +45,27 @@ TEST(Graphics, PageInCharactersThenTheTextScreenAgain) {
   }
 }
 
+// Sixel pictures in a terminal without pixel graphics: it shows nothing of
+// them, they leave no stray characters behind and the text screen comes back
+// whole.  (This emulator does not parse the kitty protocol's APC strings at
+// all, so kitty pictures are left to the unit tests.)
+TEST(Graphics, PicturesLeaveNoTraceInATextTerminal) {
+  Terminal t;
+  t.start(kGraphShow, {}, {{"ZENTRIX_GRAPHICS", "sixel"}});
+  ASSERT_TRUE(t.wait_text("Textseite vorher")) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.pump(3000, [&] { return t.output().find("\x1bP") != std::string::npos; }));
+  t.pump(100);
+  EXPECT_EQ(t.screen_text().find_first_not_of(" \n"), std::string::npos) << t.screen_text();
+  t.send("x");
+  ASSERT_TRUE(t.wait_text("Textseite danach")) << t.screen_text();
+  t.pump(100);
+  EXPECT_EQ(t.row_text(2), "");
+  EXPECT_EQ(t.cell(1, 3).bg, 4);
+  t.send("x");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
 // Told to show no graphics, the library reports no adapter and the program
 // goes on in text mode.
 TEST(Graphics, NoneLeavesTheTextScreen) {

@@ -146,6 +146,14 @@ TEST_F(GfxOut, TextRenditionWritesEveryRowInUtf8) {
   EXPECT_NE(s.find("\x1b[1;1HGrüße"), std::string::npos);
   EXPECT_NE(s.find("\u2809\u2809\u2809"), std::string::npos);  // ⠉ the line at y = 100
   EXPECT_EQ(cp437_to_utf8(utf8_to_cp437(s.substr(s.find("Gr"), 7))), "Grüße");
+  // A terminal of 60 x 20 gets 20 rows of 60 cells and nothing beyond.
+  std::string small = encode_text(graph::frame(0), 60, 20);
+  EXPECT_NE(small.find("\x1b[20;1H"), std::string::npos);
+  EXPECT_EQ(small.find("\x1b[21;1H"), std::string::npos);
+  std::string dots;
+  for (int i = 0; i < 60; ++i) dots += "\u2809";
+  size_t row8 = small.find("\x1b[8;1H") + 6;
+  EXPECT_EQ(small.substr(row8, small.find("\x1b[9;1H") - row8), dots);
 }
 }  // namespace
 
@@ -386,8 +394,8 @@ class AnsweringTerminal : public HeadlessBackend {
   bool headless() const override { return false; }
   void write(std::string_view bytes) override {
     HeadlessBackend::write(bytes);
-    if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
     if (bytes.find("\x1b[16t") != std::string_view::npos) type(cell_);
+    if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
   }
 
  private:
@@ -440,11 +448,13 @@ TEST(GfxProbe, SixelPicturesCoverTheTextScreenWhenTheCellSizeIsKnown) {
     BAR3D(20, 200, 40, 250, 10, true);
     auto& term = static_cast<HeadlessBackend&>(backend());
     term.output().clear();
+    uint64_t before_us = term.monotonic_us();
     SETVISUALPAGE(0);
     std::string s = term.output();
     size_t at = s.find("\x1bP");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(s.compare(at + 8, std::strlen(c.raster), c.raster), 0) << s.substr(at, 24);
+    EXPECT_LT(term.monotonic_us() - before_us, 50'000u);  // no waiting for an answer that never comes
     CLOSEGRAPH();
   }
   gfx_set_rendition(Rendition::text);
