@@ -1,5 +1,6 @@
 #include "platform/input.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -321,6 +322,11 @@ void kitty_key(const Csi& c) {
   }
   if (event == 3) return;  // releases of other keys mean nothing to the BIOS
   if (kitty_keypad(code, mods)) return;
+  // The protocol sends Ctrl+Z as a key; it still suspends, as in the line mode.
+  if (code == 'z' && mods == kCtrl && has_backend() && !backend().headless()) {
+    std::raise(SIGTSTP);
+    return;
+  }
   switch (code) {
     case 27: emit_fn(Fn::kEsc, mods); return;
     case 13: emit_fn(Fn::kEnter, mods); return;
@@ -568,7 +574,9 @@ void input_feed(std::string_view bytes, uint64_t now_us) {
 void input_tick(uint64_t now_us) {
   if (!g.query_sent && has_backend() && !backend().headless()) {
     g.query_sent = true;
-    backend().write("\x1b[?u");  // answered only by terminals with the kitty protocol
+    // Answered only by terminals with the kitty protocol; the Linux console
+    // would take it for "restore cursor".
+    if (setting("TERM") != "linux") backend().write("\x1b[?u");
   }
   if (!g.pending.empty() && now_us - g.last_us >= escdelay_us()) decode(true);
   apply_staged();
