@@ -322,3 +322,27 @@ TEST(SaaUtlText, AddressesAreFlat) {
   EXPECT_TRUE(UTLPTRGT(b, a) && UTLPTRGE(b, a) && UTLPTRGE(b, b) && UTLPTREQ(a, a));
   EXPECT_FALSE(UTLPTRGT(a, b) || UTLPTREQ(a, b) || UTLPTRLT(b, a));
 }
+
+TEST_F(SaaUtl, ToneBackendsBySetting) {
+  struct Case {
+    const char* sound;  // nullptr: unset
+    const char* path;
+    bool bell;
+  } cases[] = {{nullptr, nullptr, true}, {"bell", nullptr, true}, {"none", nullptr, false},
+               {"tone", "/nonexistent", true}};  // no sound player: the bell
+  std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  for (const Case& c : cases) {
+    if (c.sound) setenv("ZENTRIX_SOUND", c.sound, 1);
+    else unsetenv("ZENTRIX_SOUND");
+    if (c.path) setenv("PATH", c.path, 1);
+    plat::speaker_shutdown();
+    host->output().clear();
+    uint64_t t0 = host->monotonic_us();
+    UTLSOUND(440, 120);
+    EXPECT_EQ(host->output().find('\a') != std::string::npos, c.bell) << (c.sound ? c.sound : "unset");
+    EXPECT_GE(host->monotonic_us() - t0, 120'000u);  // the length is kept as a wait
+    setenv("PATH", old_path.c_str(), 1);
+  }
+  unsetenv("ZENTRIX_SOUND");
+  plat::speaker_shutdown();
+}
