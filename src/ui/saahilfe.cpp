@@ -594,22 +594,23 @@ bool I_DLGINDEXLADEN() {
   return f == HLP_OK;
 }
 
-void I_DLGHILFESEITE(uint16_t seite) {
-  MSMVERSTECKEN versteckt;
-  warten_entfernen();
-  const uint16_t dlg = ACS_G[WCSIND_G].WCS_DLG;
-  if (!H.BOVIEWER) {
-    H.PVIEWER = WINEINRICHTEN(4, 3, 74, 21);
-    if (!H.PVIEWER || !I_DLGAKTIVIEREN("", H.PVIEWER, 128, DLG_INFO)) {
-      // A viewer that cannot be shown is not left behind either.
-      if (H.PVIEWER) WINENTFERNEN(H.PVIEWER);
-      H.PVIEWER = nullptr;
-      I_DLGFENSTERFEHLER();
-      return;
-    }
-    H.BOVIEWER = true;
-    UTLZEIGERAHMEN(6, 4, 70, 17, 0, dlg);
+namespace {
+
+// The viewer window with its dressing and inner frame; false when it cannot
+// be had, and then nothing of it is left behind.
+bool viewer_oeffnen() {
+  H.PVIEWER = WINEINRICHTEN(4, 3, 74, 21);
+  if (!H.PVIEWER || !I_DLGAKTIVIEREN("", H.PVIEWER, 128, DLG_INFO)) {
+    if (H.PVIEWER) WINENTFERNEN(H.PVIEWER);
+    H.PVIEWER = nullptr;
+    return false;
   }
+  H.BOVIEWER = true;
+  UTLZEIGERAHMEN(6, 4, 70, 17, 0, ACS_G[WCSIND_G].WCS_DLG);
+  return true;
+}
+
+void seite_zeichnen(uint16_t seite) {
   const HLPANZEIGE& a = H.ANZ;
   if (seite < 1 || seite > a.WSEITEN) return;
   VIOSWZ(8, 4, HLP_SPALTEN, 1, 0xC4);
@@ -623,6 +624,21 @@ void I_DLGHILFESEITE(uint16_t seite) {
     VIOSWZ(8, uint16_t(k + 4), HLP_SPALTEN, 1, ' ');
     if (k <= zeilen) VIOSS(8, uint16_t(k + 4), a.ASTRZEILE[von - 1 + k].view().substr(0, HLP_SPALTEN));
   }
+}
+
+}  // namespace
+
+void I_DLGHILFESEITE(uint16_t seite) {
+  {
+    MSMVERSTECKEN versteckt;
+    warten_entfernen();
+    if (H.BOVIEWER || viewer_oeffnen()) {
+      seite_zeichnen(seite);
+      return;
+    }
+  }
+  // With the pointer back, so that the message can be clicked away.
+  I_DLGFENSTERFEHLER();
 }
 
 void DLGHILFEZEIGEN(std::string_view thema) {

@@ -423,6 +423,27 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
   EXPECT_TRUE(buch->schritte.empty());
 }
 
+TEST_F(HilfeViewer, ViewerThatCannotBeSetUpIsReportedAndLeavesNothing) {
+  beispiel();
+  taste(ESC);
+  DLGHILFEZEIGEN("A");  // loads the database
+  const Bild vorher = bildschirm();
+  // Room for the wait window and the message box, not for the viewer.
+  plat::heap_set_limit(plat::heap_in_use() + 1500);
+  bool gesehen = false;
+  pruefe([&] { gesehen = steht("Fenster kann nicht eingerichtet werden."); });
+  taste(ENTER);
+  DLGHILFEZEIGEN("A");
+  EXPECT_TRUE(gesehen);
+  EXPECT_TRUE(buch->schritte.empty()) << "no viewer loop waits for keys";
+  EXPECT_EQ(bildschirm(), vorher);
+  plat::heap_set_limit(plat::kNoHeapLimit);
+  pruefe([&] { EXPECT_EQ(text(8, 5, 2), "Z1"); });
+  taste(ESC);
+  DLGHILFEZEIGEN("A");
+  EXPECT_TRUE(buch->schritte.empty());
+}
+
 TEST_F(HilfeViewer, IndexListsTheTopicsAndScrollsThroughTheVideoBios) {
   beispiel();  // 13 entries: A, H.NOTFOUND, DLGINDEX, T1 .. T10
   const Bild vorher = bildschirm();
