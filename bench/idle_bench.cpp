@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,20 +42,12 @@ struct Child {
   void drain(int ms) { read_until("\x01never\x01", ms); }
 };
 
-// utime + stime of a process in clock ticks.
-long cpu_ticks(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string s((std::istreambuf_iterator<char>(f)), {});
-  std::size_t p = s.rfind(')');
-  if (p == std::string::npos) return -1;
-  std::istringstream in(s.substr(p + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && in >> field; ++i) {
-    if (i == 14) utime = std::atol(field.c_str());
-    if (i == 15) stime = std::atol(field.c_str());
-  }
-  return utime + stime;
+// Processor time of a process so far, in seconds (the scheduler's count, in ns).
+double cpu_seconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  f >> ns;
+  return double(ns) / 1e9;
 }
 
 std::string beside_me(const char* name) {
@@ -92,12 +83,11 @@ int main() {
 
   // Processor time while the program waits.
   const double secs = 3.0;
-  long t0 = cpu_ticks(c.pid);
+  double t0 = cpu_seconds(c.pid);
   auto w0 = Clock::now();
   c.drain(int(secs * 1000));
-  long t1 = cpu_ticks(c.pid);
+  double cpu = cpu_seconds(c.pid) - t0;
   double wall = std::chrono::duration<double>(Clock::now() - w0).count();
-  double cpu = double(t1 - t0) / double(sysconf(_SC_CLK_TCK));
   std::printf("idle: %.2f %% of a core while waiting %.1f s in a polling loop (target: well under 1 %%)\n",
               100.0 * cpu / wall, wall);
 
