@@ -29,6 +29,7 @@ void reset_memory(bool monochrome) {
   pokeb(bda::kCursorEnd, monochrome ? 12 : 7);
   pokew(bda::kKbdHead, 0x1E);
   pokew(bda::kKbdTail, 0x1E);
+  pokeb(bda::kKbdFlags, 0x20);  // NumLock on, as the BIOS leaves it at boot
   // Blank cells in light grey, as the BIOS leaves the screen after a mode set.
   for (uint32_t seg : {lin(kColourTextSeg, 0), lin(kMonoTextSeg, 0)})
     for (uint32_t i = 0; i < 0x8000 && seg + i < kMemSize; i += 2) {

@@ -346,3 +346,14 @@ TEST_F(SaaUtl, ToneBackendsBySetting) {
   unsetenv("ZENTRIX_SOUND");
   plat::speaker_shutdown();
 }
+
+TEST_F(SaaUtl, FlagsStartWithNumLockAndInsToggles) {
+  EXPECT_EQ(poll().WKBFLAGS, NUM_LOCK);
+  host->type("\x1b[2~");
+  EVENT e = poll();
+  EXPECT_EQ(e.WTASTE, T_INS);
+  EXPECT_EQ(e.WKBFLAGS, NUM_LOCK | INSERT_ON);
+  host->type("\x1b[2~");
+  poll();
+  EXPECT_EQ(poll().WKBFLAGS, NUM_LOCK);
+}
