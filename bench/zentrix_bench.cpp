@@ -89,8 +89,13 @@ const std::string kMenu = "F10";
 }  // namespace
 
 int main() {
-  fs::path dir = fs::temp_directory_path() / ("zentrix-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  // A valid 8.3 name, so that the program's DOS path needs no alias.
+  std::string tmpl = (fs::temp_directory_path() / "zbXXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  fs::path dir = tmpl;
   fs::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe", fs::copy_options::overwrite_existing);
   const fs::path exe = dir / "zen-trix.exe";
   int rc = 0;

@@ -44,7 +44,9 @@ std::string block(uint16_t speed, uint16_t cs, uint16_t freq, uint16_t dauer, ui
 class Installation : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zentrix-e2e-XXXXXX").string();
+    // A valid 8.3 name: the program finds itself by the same DOS path all
+    // along, whatever other folders come and go beside it.
+    std::string tmpl = (fs::temp_directory_path() / "zxXXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     fs::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
