@@ -396,6 +396,7 @@ void ss3_dispatch(const Csi& c, uint8_t extra_mods) {
 }
 
 constexpr std::size_t kMaxSequence = 64;
+constexpr std::size_t kMaxString = 4096;
 
 // Parameters and final byte of a CSI or SS3 sequence starting at s[i].
 Parsed parse_params(const std::string& s, std::size_t i, Csi& c) {
@@ -506,6 +507,24 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
     csi_dispatch(c, alt);
     return {Parsed::kDone, p.length + 2};
   }
+  if ((k == 'P' || k == ']' || k == '_') && !alt) {
+    // A string from the terminal (a late answer to a question): dropped whole
+    // up to its end, BEL or ESC backslash.  Alone it is Alt with that key.
+    if (i + 2 >= s.size()) {
+      if (!flush) return {Parsed::kNeedMore, 0};
+      emit_char(k, kAlt);
+      return {Parsed::kDone, 2};
+    }
+    for (std::size_t j = i + 2; j < s.size(); ++j) {
+      if (s[j] == '\a' && k == ']') return {Parsed::kDone, j + 1 - i};
+      if (s[j] == 0x1B) {
+        if (j + 1 >= s.size()) break;
+        return {s[j + 1] == '\\' ? Parsed::kDone : Parsed::kBroken, j - i + (s[j + 1] == '\\' ? 2 : 0)};
+      }
+    }
+    if (flush || s.size() - i > kMaxString) return {Parsed::kBroken, s.size() - i};
+    return {Parsed::kNeedMore, 0};
+  }
   if (k == 0x1B) {
     // ESC ESC [ ... is Alt with a sequence; two ESCs alone are two Esc keys.
     if (i + 2 >= s.size() && !flush) return {Parsed::kNeedMore, 0};
@@ -559,7 +578,7 @@ void decode(bool flush) {
   }
   s.erase(0, i);
   // Whatever cannot be a sequence any more is dropped, so a flood never piles up.
-  if (s.size() > 4 * kMaxSequence) s.clear();
+  if (s.size() > kMaxString + kMaxSequence) s.clear();
 }
 
 }  // namespace

@@ -202,6 +202,10 @@ TEST_F(Input, BrokenAndUnknownSequencesAreDroppedWhole) {
       {"overlong", "\x1b[" + std::string(200, '1') + "Ax", {{'x', 0}}},
       {"mouse is no key", "\x1b[<0;5;5M\x1b[<0;5;5m", {}},
       {"key release", "\x1b[1;1:3A", {}},
+      {"osc answer", "\x1b]11;rgb:0000/0000/0000\x1b\\" "c", {{'c', 0}}},
+      {"osc answer with bel", "\x1b]10;rgb:ffff/ffff/ffff\a" "d", {{'d', 0}}},
+      {"dcs answer", "\x1bP1$r0m\x1b\\" "e", {{'e', 0}}},
+      {"alt+shift+p alone", "\x1bP", {{T_A_P, ALT}}},
   };
   table(cases);
 }
