@@ -56,7 +56,7 @@ Rendition probe() {
       terminal_replies("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c", "\\c", "c", kTimeoutMs);
   for (const std::string& reply : replies)
     if (reply.rfind("\x1b_Gi=31;OK", 0) == 0) return Rendition::kitty;
-  const std::string& da = replies.empty() ? std::string() : replies.back();
+  std::string da = replies.empty() ? std::string() : replies.back();
   if (da.rfind("\x1b[?", 0) == 0 && da.back() == 'c') {
     std::string_view params(da);
     params = params.substr(3, params.size() - 4);

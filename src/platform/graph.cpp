@@ -20,6 +20,7 @@ struct ModeInfo {
 constexpr ModeInfo kModes[] = {{640, 200, 4, 0x0E}, {640, 350, 2, 0x10}, {640, 480, 1, 0x12}};
 constexpr int kMaxPages = 4;
 constexpr uint8_t kMaxColour = 15;
+constexpr size_t kMaxTexts = 4096;
 
 struct State {
   bool up = false;
@@ -56,8 +57,8 @@ void fill_rect(int x1, int y1, int x2, int y2, uint8_t c) {
   State& s = st();
   x1 = std::max(x1, 0), y1 = std::max(y1, 0);
   x2 = std::min(x2, s.width - 1), y2 = std::min(y2, s.height - 1);
-  for (int y = y1; y <= y2; ++y)
-    std::fill_n(s.page[s.active].begin() + (size_t(y) * s.width + x1), std::max(0, x2 - x1 + 1), c);
+  if (x1 > x2) return;
+  for (int y = y1; y <= y2; ++y) std::fill_n(s.page[s.active].begin() + (size_t(y) * s.width + x1), x2 - x1 + 1, c);
 }
 
 void draw_line(int x1, int y1, int x2, int y2) {
@@ -121,7 +122,11 @@ void draw_text(int x, int y, std::string_view text) {
     int cy = vertical ? y + (n - 1 - i) * step : y;
     draw_char(cx, cy, uint8_t(text[i]), vertical, s.char_size, s.colour);
   }
-  s.texts[s.active].push_back({x, y, vertical, s.char_size, s.colour, std::string(text)});
+  // Texts are kept for the character rendition until the page is cleared; a
+  // page that is never cleared keeps only the newer ones.
+  std::vector<GfxText>& texts = s.texts[s.active];
+  if (texts.size() >= kMaxTexts) texts.erase(texts.begin(), texts.begin() + kMaxTexts / 2);
+  texts.push_back({x, y, vertical, s.char_size, s.colour, std::string(text)});
   touched();
 }
 

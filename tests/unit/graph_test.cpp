@@ -132,6 +132,13 @@ TEST_F(Graph, LinesInWhiteAndClippedAtTheEdges) {
   EXPECT_EQ(lit(0, 10, 10, 20, 15), 11);  // one pixel a column
   EXPECT_EQ(graph::pixel(0, 600, 340), kWhite);
   EXPECT_EQ(lit(1, 0, 0, 639, 349), 0);  // page 1 is not drawn on
+
+  CLEARVIEWPORT();
+  BAR3D(700, 10, 800, 20, 5, true);  // wholly outside
+  BAR3D(-50, -50, -10, -10, 5, false);
+  BAR3D(630, 345, 700, 400, 20, true);  // partly
+  EXPECT_EQ(lit(0, 0, 0, 629, 344), 0);
+  EXPECT_EQ(lit(0, 630, 345, 639, 349), 50);
 }
 
 TEST_F(Graph, Bar3dFillsTheFrontAndDrawsSideAndTop) {
@@ -238,6 +245,11 @@ TEST_F(Graph, ClearingEmptiesTheDrawingPageOnly) {
   SETACTIVEPAGE(1);
   CLEARDEVICE();
   EXPECT_EQ(lit(1, 0, 0, 639, 349), 0);
+
+  // A page that is never cleared keeps a bounded number of texts, the newest.
+  for (int i = 0; i < 10000; ++i) OUTTEXTXY(0, 0, std::to_string(i));
+  EXPECT_LE(graph::texts(1).size(), 4096u);
+  EXPECT_EQ(graph::texts(1).back().text, "9999");
 }
 
 TEST(Font8x8, DrawsTheChartsCharactersEachOnItsOwn) {
