@@ -90,6 +90,12 @@ class Installation : public ::testing::Test {
     t.send(std::string(1, eintrag));
     t.pump(250);
   }
+  // A message box that shows text, closed with Enter.
+  void antwort(Terminal& t, const char* text) {
+    EXPECT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
+    t.send(kEnter);
+    t.pump(200);
+  }
   void beenden(Terminal& t) {
     waehlen(t, 'f', 'q');
     EXPECT_EQ(t.wait_exit(5000), 0);
@@ -150,6 +156,18 @@ TEST_F(Installation, StartsToTheMenuBarAndQuits) {
   EXPECT_FALSE(fs::exists(dir / "hdob.cnf"));
 }
 
+TEST_F(Installation, TreeAndMdOnlyCloseTheMenu) {
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  t.pump(300);
+  std::string vorher = t.screen_text();
+  waehlen(t, 't', 'm');
+  t.pump(300);
+  EXPECT_EQ(t.screen_text(), vorher);
+  beenden(t);
+}
+
 TEST_F(Installation, NewAnswersMoreRudelyEachTime) {
   Terminal t;
   starten(t);
@@ -172,9 +190,7 @@ TEST_F(Installation, NewAnswersMoreRudelyEachTime) {
         t.pump(200);
       }
     }
-    EXPECT_TRUE(t.wait_text(text)) << n << "\n" << t.screen_text();
-    t.send(kEnter);
-    t.pump(200);
+    antwort(t, text);
   }
   beenden(t);
 }
@@ -186,19 +202,12 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   waehlen(t, 'f', 'e');
   ASSERT_TRUE(t.wait_text("Hauptmenu")) << t.screen_text();
   waehlen(t, 'e', 'e');
-  EXPECT_TRUE(t.wait_text("Editiermodus ist bei Zentrix nicht eingebaut.")) << t.screen_text();
-  t.send(kEnter);
-  t.pump(200);
+  antwort(t, "Editiermodus ist bei Zentrix nicht eingebaut.");
   waehlen(t, 'e', 'e');
-  EXPECT_TRUE(t.wait_text("solltest Du X-PAKET benutzen.")) << t.screen_text();
-  t.send(kEnter);
-  t.pump(200);
+  antwort(t, "solltest Du X-PAKET benutzen.");
   waehlen(t, 'f', 's');
-  EXPECT_TRUE(t.wait_text("Das geht leider noch nicht.")) << t.screen_text();
-  t.send(kEnter);
-  EXPECT_TRUE(t.wait_text("Vieleicht in der nächsten Version von Zentrix...")) << t.screen_text();
-  t.send(kEnter);
-  t.pump(200);
+  antwort(t, "Das geht leider noch nicht.");
+  antwort(t, "Vieleicht in der nächsten Version von Zentrix...");
   EXPECT_FALSE(fs::exists(dir / "hdob.cnf"));
   waehlen(t, 'a', 'h');
   ASSERT_TRUE(t.wait_text("Options")) << t.screen_text();
