@@ -668,20 +668,26 @@ void MNUEINRICHTEN(uint16_t b, const ITEM* def, std::size_t count) {
   if (k->WITEMANZAHL == 0) {
     k->WHOEHE = 0;
     k->WBREITE = 0;
-    return;
+  } else {
+    k->WHOEHE = uint16_t(k->WITEMANZAHL + 2);
+    k->WBREITE = uint16_t(breitester + 5);
+    I_GETM(k->PHK, uint16_t(k->WITEMANZAHL * sizeof(HOTKEYS)));
+    if (k->PHK == nullptr) I_FEHLER(I_FEHLER_MEM, "MnuEinrichten", "SaaMnu1");
+    uint16_t h = 0;
+    for (uint16_t j = 1; j <= k->WITEMANZAHL; ++j) {
+      if (def[j].WOPTION == MNU_TRENNER) continue;
+      k->PHK[h++] = HOTKEYS{0, 0, false, true, def[j].WOPTION};
+    }
+    m.WMAXBUFGROESSE = std::max<uint16_t>(m.WMAXBUFGROESSE, uint16_t((k->WBREITE + 2) * (k->WHOEHE + 1)));
   }
-  k->WHOEHE = uint16_t(k->WITEMANZAHL + 2);
-  k->WBREITE = uint16_t(breitester + 5);
-  I_GETM(k->PHK, uint16_t(k->WITEMANZAHL * sizeof(HOTKEYS)));
-  if (k->PHK == nullptr) I_FEHLER(I_FEHLER_MEM, "MnuEinrichten", "SaaMnu1");
-  uint16_t h = 0;
-  for (uint16_t j = 1; j <= k->WITEMANZAHL; ++j) {
-    if (def[j].WOPTION == MNU_TRENNER) continue;
-    k->PHK[h++] = HOTKEYS{0, 0, false, true, def[j].WOPTION};
+  // A title added to the bar on the screen must still fit the buffers.
+  if (b == WAKTMENU) {
+    if (m.WMAXBUFGROESSE > AWBUFALLOC[b]) neu_anfordern(m, b, "MnuEinrichten");
+    if (hzeile && PWHILFEZEILE == nullptr) {
+      I_GETM(PWHILFEZEILE, uint16_t(WB_G * 2));
+      if (PWHILFEZEILE == nullptr) I_FEHLER(I_FEHLER_MEM, "MnuEinrichten", "SaaMnu1");
+    }
   }
-  m.WMAXBUFGROESSE = std::max<uint16_t>(m.WMAXBUFGROESSE, uint16_t((k->WBREITE + 2) * (k->WHOEHE + 1)));
-  // A title added to the bar on the screen must still fit the pull-down buffers.
-  if (b == WAKTMENU && m.WMAXBUFGROESSE > AWBUFALLOC[b]) neu_anfordern(m, b, "MnuEinrichten");
 }
 
 void MNUENTFERNEN(uint16_t b) {

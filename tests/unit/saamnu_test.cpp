@@ -419,6 +419,19 @@ TEST_F(SaaMnu, DeactivationAndRemovalGiveRowOneBackAndFreeEverything) {
   EXPECT_EQ(plat::heap_in_use(), vorher + 2u * 80 * 2);
 }
 
+TEST_F(SaaMnu, TitleAddedToTheActiveBarGetsRoomForItsPullDownAndHelpLine) {
+  MNUEINRICHTEN(1, MFSONDER);
+  ASSERT_TRUE(MNUAKTIVIEREN(1));
+  MNUEINRICHTEN(1, MFOPTIONEN);
+  MNUSETPALETTE(PAL_BLAU);  // builds the bar anew
+  VIOSSA(1, 25, "Hinweis"_cp, 0x1E);
+  const std::vector<uint16_t> vorher = bildschirm();
+  spiel({taste(T_F10), taste(T_RETURN), ist("F300B1"),
+         [] { EXPECT_EQ(zeichen(1, 25, 11), " Ver\x84ndert "); }, taste(T_ESC)});
+  spielen();
+  EXPECT_EQ(bildschirm(), vorher);
+}
+
 TEST_F(SaaMnu, PaletteSwitchesAllBarsAndRepaintsTheActiveOne) {
   hauptleiste();
   MNUEINRICHTEN(2, MFSONDER);
