@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/saaglob.h"
+#include "ui/saahilfe.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
 #include "ui/saavio.h"
@@ -444,6 +445,18 @@ void waehlen(MENU& m, EVENT& e, uint16_t item) {
 }
 
 
+// Help for the current title, or for the item under the bar: "m." and the
+// hotkey letters.
+void hilfe_f1() {
+  STRING8 thema("m."_cp);
+  thema += char(PMKBAKT->WMZHOTKEY);
+  if (MSTAT.BOFENSTER && MSTAT.BOBALKEN) {
+    thema += '.';
+    thema += PMKBAKT->PHK[PMKBAKT->WBALINDEX].CLETTER;
+  }
+  DLGHILFEZEIGEN(thema);
+}
+
 // ------------------------------------------------------ mouse tracking ----
 
 bool im_innern(const MKB& k, int c, int r) {
@@ -540,6 +553,11 @@ void menu_ereignis(MENU& m, EVENT& e, PMKB ziel, bool erstes) {
   }
   const bool taste = e.WART == EVENT_TASTE;
   const bool altlos = e.WART == EVENT_ALT_RELEASE;
+  if (BOAUTOHILFE && taste && e.WTASTE == T_F1 && !erstes) {
+    hilfe_f1();
+    e.WART = EVENT_NULL;
+    return;
+  }
   MKB& k = *PMKBAKT;
   const uint16_t t = taste ? e.WTASTE : 0;
 

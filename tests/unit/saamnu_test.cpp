@@ -1,23 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/heap.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/mousedrv.h"
+#include "dialog_fixture.h"
+#include "hilfe_dateien.h"
 #include "platform/runtime.h"
-#include "ui/saaglob.h"
+#include "screen_fixture.h"
 #include "ui/saaintrn.h"
 #include "ui/saamnu.h"
-#include "ui/saamsm.h"
-#include "ui/saautl.h"
-#include "ui/saavio.h"
 
 namespace {
 
@@ -79,42 +72,12 @@ const ITEM MFBREIT[] = {
     {MNU_ENDE, {}, {}},
 };
 
-// Input that arrives at its own moment: each step 20 ms of virtual time after
-// the one before, so that the program polls many times in between.
-class Drehbuch : public plat::HeadlessBackend {
- public:
-  using Schritt = std::function<void()>;
-  void dazu(Schritt s) { schritte_.push_back(std::move(s)); }
-  bool fertig() const { return schritte_.empty(); }
-  int toene = 0;
-
-  bool read(std::string& into, int timeout_ms) override {
-    if (schritte_.empty()) return HeadlessBackend::read(into, timeout_ms);
-    if (monotonic_us() >= naechster_) {
-      Schritt s = std::move(schritte_.front());
-      schritte_.pop_front();
-      naechster_ = monotonic_us() + 20000;
-      s();
-    } else {
-      sleep_us(250);
-    }
-    return false;
-  }
-  void write(std::string_view b) override {
-    if (b == "\a") ++toene;
-    HeadlessBackend::write(b);
-  }
-
- private:
-  std::deque<Schritt> schritte_;
-  uint64_t naechster_ = 0;
-};
-using Schritt = Drehbuch::Schritt;
+using Schritt = std::function<void()>;
 
 // The BIOS word of a key code: character, or scan code in the high byte.
 uint16_t bios(uint16_t t) { return t >= ERW_CODE ? uint16_t((t - ERW_CODE) << 8) : t; }
 
-Schritt taste(uint16_t t) {
+Schritt tippe(uint16_t t) {
   return [t] { plat::stage_key(bios(t)); };
 }
 Schritt alt(bool unten) {
@@ -124,24 +87,11 @@ Schritt maus(int c, int r, uint16_t b) {
   return [=] { plat::mouse_report(c, r, b); };
 }
 // Alt held around a key, as a terminal reports Alt+letter.
-std::vector<Schritt> mit_alt(uint16_t t) { return {alt(true), taste(t), alt(false)}; }
-
-std::string zeichen(uint16_t c, uint16_t r, uint16_t n) {
-  std::string s;
-  for (uint16_t i = 0; i < n; ++i) s += char(VIOLZ(c + i, r));
-  return s;
-}
+std::vector<Schritt> mit_alt(uint16_t t) { return {alt(true), tippe(t), alt(false)}; }
 
 // A pull-down row of File (14 wide): frame, mark column, blank, text.
 std::string item_zeile(char marke, const std::string& text) {
   return "\xB3" + std::string(1, marke) + " " + text + std::string(10 - text.size(), ' ') + "\xB3";
-}
-
-std::vector<uint16_t> bildschirm() {
-  std::vector<uint16_t> z;
-  for (uint16_t r = 1; r <= 25; ++r)
-    for (uint16_t c = 1; c <= 80; ++c) z.push_back(VIOLZA(c, r));
-  return z;
 }
 
 const COLORSET& cs() { return ACS_G[WCSIND_G]; }
@@ -156,29 +106,32 @@ const MKB& titel(uint16_t b, uint16_t id) {
   return *k;
 }
 
-class SaaMnu : public ::testing::Test {
+class SaaMnu : public DialogTest {
  protected:
   void SetUp() override { starten(false); }
-  void TearDown() override { SAAMNU_INIT(); }
+  void TearDown() override {
+    SAAMNU_INIT();
+    DialogTest::TearDown();
+  }
 
   void starten(bool mono) {
-    SAAMNU_INIT();  // what the test before held goes back to the heap
+    SAAMNU_INIT();  // what the case before held goes back to the heap
     plat::exit_proc() = nullptr;
-    plat::install_headless(mono);
-    auto b = std::make_unique<Drehbuch>();
-    buch = b.get();
-    plat::set_backend(std::move(b));
-    plat::clear_staged();
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(true);
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
+    DialogTest::SetUp();
+    if (mono) {
+      plat::reset_memory(true);
+      SAAGLOB_INIT();
+      SAAVIO_INIT();
+      SAAWIN_INIT();
+    }
     SAAINTRN_INIT();
-    I_UTLRESETEVENTSTATE();
     SAAMNU_INIT();
-    MSMINIT();
     MSMCURSORON();
+  }
+  // Warning tones so far: the terminal bell.
+  long toene() const {
+    const std::string& o = buch->output();
+    return long(std::count(o.begin(), o.end(), '\a'));
   }
 
   // The main bar of the program, registered out of order.
@@ -192,14 +145,14 @@ class SaaMnu : public ::testing::Test {
   }
 
   void spiel(const std::vector<Schritt>& s) {
-    for (const Schritt& x : s) buch->dazu(x);
+    for (const Schritt& x : s) buch->schritte.push_back(x);
   }
 
   // Calls MNUEINGABE as the command loop does until the script is played;
   // the events that came back, NULL and mouse moves left out.
   std::vector<std::string> spielen() {
     std::vector<std::string> r;
-    for (int n = 0; n < 100000 && (!buch->fertig() || plat::staged_count() || plat::key_waiting()); ++n) {
+    for (int n = 0; n < 100000 && (!buch->schritte.empty() || plat::staged_count() || plat::key_waiting()); ++n) {
       MNUEINGABE(ev);
       if (ev.WART == EVENT_WAHL) r.push_back("wahl " + std::to_string(ev.WOPTION));
       else if (ev.WART == EVENT_TASTE) r.push_back("taste " + std::to_string(ev.WTASTE));
@@ -238,7 +191,6 @@ class SaaMnu : public ::testing::Test {
     return [soll] { EXPECT_EQ(lage(), soll); };
   }
 
-  Drehbuch* buch = nullptr;
   EVENT ev{};
 };
 
@@ -268,7 +220,7 @@ TEST_F(SaaMnu, TitlesAndPullDownsAreLaidOutOnTheBar) {
     EXPECT_EQ(k.WHOEHE, f.hoehe);
   }
   // The right-aligned title ends at column 77.
-  EXPECT_EQ(zeichen(1, 1, 80), "  File  Test  Optionen" + std::string(46, ' ') + "F1 = Help   ");
+  EXPECT_EQ(text(1, 1, 80), "  File  Test  Optionen" + std::string(46, ' ') + "F1 = Help   ");
   for (uint16_t c = 1; c <= 80; ++c) EXPECT_EQ(VIOLA(c, 1), cs().WCS_MZ) << c;
   // The chain runs by identifier and is circular both ways.
   const MENU& m = I_MNUMENU(0);
@@ -287,13 +239,13 @@ TEST_F(SaaMnu, PullDownImageWithFrameSeparatorJunctionsAndHotkeys) {
   PHOTKEYS hk = titel(0, 100).PHK;
   hk[0].BOMARKER = true;
   hk[2].BOAKTIV = false;  // Save
-  spiel({taste(T_F10), taste(T_RETURN), [&] {
-           EXPECT_EQ(zeichen(1, 2, 14), "\xDA\xC1\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
-           EXPECT_EQ(zeichen(1, 3, 14), item_zeile('\xFB', "New"));
-           EXPECT_EQ(zeichen(1, 4, 14), item_zeile(' ', "Load..."));
-           EXPECT_EQ(zeichen(1, 9, 14), "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4");
-           EXPECT_EQ(zeichen(1, 10, 14), item_zeile(' ', "Dos Shell"));
-           EXPECT_EQ(zeichen(1, 12, 14), "\xC0" + std::string(12, '\xC4') + "\xD9");
+  spiel({tippe(T_F10), tippe(T_RETURN), [&] {
+           EXPECT_EQ(text(1, 2, 14), "\xDA\xC1\xC4\xC4\xC4\xC4\xC1\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+           EXPECT_EQ(text(1, 3, 14), item_zeile('\xFB', "New"));
+           EXPECT_EQ(text(1, 4, 14), item_zeile(' ', "Load..."));
+           EXPECT_EQ(text(1, 9, 14), "\xC3\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xB4");
+           EXPECT_EQ(text(1, 10, 14), item_zeile(' ', "Dos Shell"));
+           EXPECT_EQ(text(1, 12, 14), "\xC0" + std::string(12, '\xC4') + "\xD9");
            // Junctions on the bar.
            EXPECT_EQ(VIOLZ(2, 1), 0xB3);
            EXPECT_EQ(VIOLZ(7, 1), 0xB3);
@@ -313,17 +265,17 @@ TEST_F(SaaMnu, PullDownImageWithFrameSeparatorJunctionsAndHotkeys) {
            // The bar's hotkeys are coloured while the menu is entered.
            EXPECT_EQ(VIOLA(9, 1), cs().WCS_MZ_HK);
            // The help line shows the item's text.
-           EXPECT_EQ(zeichen(1, 25, 12), " Du kannst e");
+           EXPECT_EQ(text(1, 25, 12), " Du kannst e");
            EXPECT_EQ(VIOLA(1, 25), cs().WCS_HZ);
          },
-         taste(T_DOWN), [&] {
+         tippe(T_DOWN), [&] {
            // Leaving New gives it back its colours: mark, text, hotkey.
            EXPECT_EQ(VIOLA(2, 3), cs().WCS_MF);
            EXPECT_EQ(VIOLA(4, 3), cs().WCS_MF_HK);
            EXPECT_EQ(VIOLA(5, 3), cs().WCS_MF);
          },
-         taste(T_DOWN), [&] { EXPECT_EQ(VIOLA(3, 5), cs().WCS_MF_CI); },
-         taste(T_ESC)});
+         tippe(T_DOWN), [&] { EXPECT_EQ(VIOLA(3, 5), cs().WCS_MF_CI); },
+         tippe(T_ESC)});
   spielen();
 }
 
@@ -333,7 +285,7 @@ TEST_F(SaaMnu, WidePullDownNearTheRightEdgeMovesLeft) {
   MNUEINRICHTEN(0, MFBREIT);
   MNUSETSCHATTEN(0, EIN);
   ASSERT_TRUE(MNUAKTIVIEREN(0));
-  spiel({taste(T_F10), taste(T_LEFT), taste(T_RETURN), [] {
+  spiel({tippe(T_F10), tippe(T_LEFT), tippe(T_RETURN), [] {
            EXPECT_EQ(VIOLZ(48, 2), 0xDA);
            EXPECT_EQ(VIOLZ(77, 2), 0xBF);
            for (uint16_t r = 3; r <= 5; ++r) {
@@ -345,14 +297,14 @@ TEST_F(SaaMnu, WidePullDownNearTheRightEdgeMovesLeft) {
            EXPECT_EQ(VIOLZ(59, 2), 0xC1);
            EXPECT_EQ(VIOLZ(63, 2), 0xC1);
          },
-         taste(T_ESC)});
+         tippe(T_ESC)});
   spielen();
   EXPECT_EQ(titel(0, 30).WSPALTE, 48);
 }
 
 TEST_F(SaaMnu, RightAlignedPullDownJoinsItsTitleOnTheRightFrame) {
   hauptleiste();
-  spiel({taste(T_F10), taste(T_LEFT), taste(T_RETURN), [] {
+  spiel({tippe(T_F10), tippe(T_LEFT), tippe(T_RETURN), [] {
            EXPECT_EQ(VIOLZ(52, 2), 0xDA);
            EXPECT_EQ(VIOLZ(68, 2), 0xC1);
            EXPECT_EQ(VIOLZ(78, 2), 0xB4);
@@ -360,7 +312,7 @@ TEST_F(SaaMnu, RightAlignedPullDownJoinsItsTitleOnTheRightFrame) {
            EXPECT_EQ(VIOLA(79, 3), 0x08);
            EXPECT_EQ(VIOLA(80, 3), 0x08);
          },
-         taste(T_ESC)});
+         tippe(T_ESC)});
   spielen();
 }
 
@@ -405,14 +357,14 @@ TEST_F(SaaMnu, DeactivationAndRemovalGiveRowOneBackAndFreeEverything) {
   hauptleiste();
   MNUEINRICHTEN(1, MFSONDER);
   ASSERT_TRUE(MNUAKTIVIEREN(1));  // deactivates bar 0 on the way
-  EXPECT_EQ(zeichen(1, 1, 9), "  Sonder ");
+  EXPECT_EQ(text(1, 1, 9), "  Sonder ");
   MNUDEAKTIVIEREN();
-  EXPECT_EQ(zeichen(1, 1, 17), "Zeile eins vorher");
+  EXPECT_EQ(text(1, 1, 17), "Zeile eins vorher");
   EXPECT_EQ(VIOLA(1, 1), 0x1E);
   EXPECT_EQ(I_MNUAKTIV(), 1000);
   ASSERT_TRUE(MNUAKTIVIEREN(0));
   MNUENTFERNEN(0);
-  EXPECT_EQ(zeichen(1, 1, 17), "Zeile eins vorher");
+  EXPECT_EQ(text(1, 1, 17), "Zeile eins vorher");
   EXPECT_EQ(I_MNUMENU(0).PMKBSTART, nullptr);
   MNUENTFERNEN(1);
   // The two save buffers of the layer are kept for the next bar.
@@ -425,9 +377,9 @@ TEST_F(SaaMnu, TitleAddedToTheActiveBarGetsRoomForItsPullDownAndHelpLine) {
   MNUEINRICHTEN(1, MFOPTIONEN);
   MNUSETPALETTE(PAL_BLAU);  // builds the bar anew
   VIOSSA(1, 25, "Hinweis"_cp, 0x1E);
-  const std::vector<uint16_t> vorher = bildschirm();
-  spiel({taste(T_F10), taste(T_RETURN), ist("F300B1"),
-         [] { EXPECT_EQ(zeichen(1, 25, 11), " Ver\x84ndert "); }, taste(T_ESC)});
+  const Bild vorher = bildschirm();
+  spiel({tippe(T_F10), tippe(T_RETURN), ist("F300B1"),
+         [] { EXPECT_EQ(text(1, 25, 11), " Ver\x84ndert "); }, tippe(T_ESC)});
   spielen();
   EXPECT_EQ(bildschirm(), vorher);
 }
@@ -521,7 +473,7 @@ TEST_F(SaaMnu, BrokenDefinitionsAndStructuresStopWithTheFatalBox) {
     std::string kind;
     // The box waits for Enter; read its kind line while it is up.
     const uint16_t x = uint16_t((80 - (f.art.size() + 6)) / 2 + 1);
-    spiel({[&] { kind = zeichen(x + 3, 8, uint16_t(f.art.size())); }, taste(T_RETURN)});
+    spiel({[&] { kind = text(x + 3, 8, uint16_t(f.art.size())); }, tippe(T_RETURN)});
     int code = -1;
     try {
       f.tun();
@@ -565,70 +517,70 @@ TEST_F(SaaMnu, KeySequencesDriveTheMenu) {
           plat::stage_flags(plat::kbflag::kAlt, plat::kbflag::kAlt);
           plat::stage_flags(plat::kbflag::kAlt, 0);
         },
-        I::ist("T100"), taste(T_ESC)},
+        I::ist("T100"), tippe(T_ESC)},
        {}},
       {"Alt+F opens File and the release of Alt keeps it open",
-       und(mit_alt(T_A_F), {I::ist("F100B1"), alt(true), alt(false), I::ist("T100"), taste(T_ESC)}),
+       und(mit_alt(T_A_F), {I::ist("F100B1"), alt(true), alt(false), I::ist("T100"), tippe(T_ESC)}),
        {}},
       {"F10, Down opens, Esc leaves the whole menu",
-       {taste(T_F10), I::ist("T100"), taste(T_DOWN), I::ist("F100B1"), taste(T_ESC), I::ist("aus")},
+       {tippe(T_F10), I::ist("T100"), tippe(T_DOWN), I::ist("F100B1"), tippe(T_ESC), I::ist("aus")},
        {}},
       {"F10, Enter, Enter chooses the first item",
-       {taste(T_F10), taste(T_RETURN), taste(T_RETURN), I::ist("aus")},
+       {tippe(T_F10), tippe(T_RETURN), tippe(T_RETURN), I::ist("aus")},
        {"wahl 101"}},
       {"F10 on the title leaves",
-       {taste(T_F10), taste(T_F10), I::ist("aus")},
+       {tippe(T_F10), tippe(T_F10), I::ist("aus")},
        {}},
       {"Left wraps to the right-aligned title, Right back",
-       {taste(T_F10), taste(T_LEFT), I::ist("T32000"), taste(T_RIGHT), I::ist("T100"), taste(T_RIGHT),
-        I::ist("T200"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_LEFT), I::ist("T32000"), tippe(T_RIGHT), I::ist("T100"), tippe(T_RIGHT),
+        I::ist("T200"), tippe(T_ESC)},
        {}},
       {"Up on the title opens with the bar on the last item",
-       {taste(T_F10), taste(T_UP), I::ist("F100B9"), taste(T_RETURN)},
+       {tippe(T_F10), tippe(T_UP), I::ist("F100B9"), tippe(T_RETURN)},
        {"wahl 108"}},
       {"Up and Down skip the separator and wrap",
-       {taste(T_F10), taste(T_RETURN), taste(T_UP), I::ist("F100B9"), taste(T_UP), taste(T_UP),
-        I::ist("F100B6"), taste(T_DOWN), I::ist("F100B8"), taste(T_DOWN), taste(T_DOWN), I::ist("F100B1"),
-        taste(T_END), I::ist("F100B9"), taste(T_PGUP), I::ist("F100B1"), taste(T_PGDN), I::ist("F100B9"),
-        taste(T_HOME), I::ist("F100B1"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), tippe(T_UP), I::ist("F100B9"), tippe(T_UP), tippe(T_UP),
+        I::ist("F100B6"), tippe(T_DOWN), I::ist("F100B8"), tippe(T_DOWN), tippe(T_DOWN), I::ist("F100B1"),
+        tippe(T_END), I::ist("F100B9"), tippe(T_PGUP), I::ist("F100B1"), tippe(T_PGDN), I::ist("F100B9"),
+        tippe(T_HOME), I::ist("F100B1"), tippe(T_ESC)},
        {}},
       {"Left and Right in a pull-down open the neighbours",
-       {taste(T_F10), taste(T_RETURN), taste(T_DOWN), taste(T_RIGHT), I::ist("F200B1"), taste(T_LEFT),
-        taste(T_LEFT), I::ist("F32000B1"), taste(T_RIGHT), I::ist("F100B1"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), tippe(T_DOWN), tippe(T_RIGHT), I::ist("F200B1"), tippe(T_LEFT),
+        tippe(T_LEFT), I::ist("F32000B1"), tippe(T_RIGHT), I::ist("F100B1"), tippe(T_ESC)},
        {}},
       {"F10 in a pull-down goes back to its title",
-       {taste(T_F10), taste(T_RETURN), taste(T_F10), I::ist("T100"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), tippe(T_F10), I::ist("T100"), tippe(T_ESC)},
        {}},
       {"plain letters choose in a pull-down, upper or lower case",
-       {taste(T_F10), taste(T_RETURN), taste('l'), taste(T_F10), taste(T_RETURN), taste('Q')},
+       {tippe(T_F10), tippe(T_RETURN), tippe('l'), tippe(T_F10), tippe(T_RETURN), tippe('Q')},
        {"wahl 102", "wahl 108"}},
       {"Alt plus an item letter is refused with the tone",
-       {taste(T_F10), taste(T_RETURN), alt(true), taste(T_A_L), I::ist("F100B1"), alt(false), I::ist("T100"),
-        taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), alt(true), tippe(T_A_L), I::ist("F100B1"), alt(false), I::ist("T100"),
+        tippe(T_ESC)},
        {},
        1},
       {"a letter without item sounds the tone",
-       {taste(T_F10), taste(T_RETURN), taste('z'), taste(T_F1), I::ist("F100B1"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), tippe('z'), tippe(T_F1), I::ist("F100B1"), tippe(T_ESC)},
        {},
        2},
       {"a plain title letter on the highlighted bar opens that pull-down",
-       {taste(T_F10), taste('o'), I::ist("F300B1"), alt(true), alt(false), I::ist("F300B1"), alt(true),
+       {tippe(T_F10), tippe('o'), I::ist("F300B1"), alt(true), alt(false), I::ist("F300B1"), alt(true),
         alt(false), I::ist("T300"), alt(true), alt(false), I::ist("aus")},
        {}},
       {"letters without title on the highlighted bar do nothing",
-       {taste(T_F10), taste('x'), I::ist("T100"), taste(T_ESC)},
+       {tippe(T_F10), tippe('x'), I::ist("T100"), tippe(T_ESC)},
        {}},
       {"Alt release in a pull-down opened by keys goes back to the title",
-       {taste(T_F10), taste(T_RETURN), alt(true), alt(false), I::ist("T100"), taste(T_ESC)},
+       {tippe(T_F10), tippe(T_RETURN), alt(true), alt(false), I::ist("T100"), tippe(T_ESC)},
        {}},
       {"Alt+O enters the menu at Optionen",
-       und(mit_alt(T_A_O), {I::ist("F300B1"), taste(T_DOWN), taste(T_RETURN)}),
+       und(mit_alt(T_A_O), {I::ist("F300B1"), tippe(T_DOWN), tippe(T_RETURN)}),
        {"wahl 302"}},
       {"Alt with a key of no title passes the key on",
-       und(mit_alt(T_A_Z), {I::ist("aus"), taste('x')}),
+       und(mit_alt(T_A_Z), {I::ist("aus"), tippe('x')}),
        {"taste 300", "taste 120"}},
       {"keys outside the menu pass unchanged",
-       {taste(T_F1), taste(T_RETURN), taste(T_A_F)},
+       {tippe(T_F1), tippe(T_RETURN), tippe(T_A_F)},
        {"taste 315", "taste 13", "taste 289"}},
   };
   for (const Fall& f : faelle) {
@@ -638,10 +590,10 @@ TEST_F(SaaMnu, KeySequencesDriveTheMenu) {
     VIOSSA(1, 25, " F10 oder ALT : Menu  "_cp, 0x1E);
     VIOSETCURSORPOS(7, 12);
     VIOSETCURSORTYP(6, 7);
-    const std::vector<uint16_t> vorher = bildschirm();
+    const Bild vorher = bildschirm();
     spiel(f.schritte);
     EXPECT_EQ(spielen(), f.ergebnis);
-    EXPECT_EQ(buch->toene, f.toene);
+    EXPECT_EQ(toene(), f.toene);
     // Afterwards the help line and the cursor are as before, and the bar
     // shows no hotkey colours.
     EXPECT_EQ(lage(), "aus");
@@ -659,36 +611,36 @@ TEST_F(SaaMnu, SeparatorFirstAndUmlautHotkeys) {
   MNUEINRICHTEN(0, MFSONDER);
   ASSERT_TRUE(MNUAKTIVIEREN(0));
   // Opening cannot put the bar on a separator; Home leaves it where it is.
-  spiel({taste(T_F10), taste(T_RETURN), ist("F500"), taste(T_DOWN), ist("F500"), taste(T_END),
-         ist("F500B3"), taste(T_HOME), ist("F500B3"), taste(0x84)});
+  spiel({tippe(T_F10), tippe(T_RETURN), ist("F500"), tippe(T_DOWN), ist("F500"), tippe(T_END),
+         ist("F500B3"), tippe(T_HOME), ist("F500B3"), tippe(0x84)});
   EXPECT_EQ(spielen(), std::vector<std::string>{"wahl 502"});
   EXPECT_EQ(titel(0, 500).PHK[0].WKEY, 0x9A);
   EXPECT_EQ(titel(0, 500).PHK[1].CLETTER, '\x8E');
   // In an open pull-down a title letter is no item: the tone.
-  spiel({taste(T_F10), taste(T_RETURN), taste('s'), ist("F500"), taste(0x81)});
+  spiel({tippe(T_F10), tippe(T_RETURN), tippe('s'), ist("F500"), tippe(0x81)});
   EXPECT_EQ(spielen(), std::vector<std::string>{"wahl 501"});
-  EXPECT_EQ(buch->toene, 1);
+  EXPECT_EQ(toene(), 1);
 }
 
 TEST_F(SaaMnu, InactiveItemsRefuseTheChoice) {
   hauptleiste();
   titel(0, 100).PHK[1].BOAKTIV = false;  // Load
-  spiel({taste(T_F10), taste(T_RETURN), taste(T_DOWN), taste(T_RETURN), ist("F100B2"), taste('l'),
-         ist("F100B2"), taste('s')});
+  spiel({tippe(T_F10), tippe(T_RETURN), tippe(T_DOWN), tippe(T_RETURN), ist("F100B2"), tippe('l'),
+         ist("F100B2"), tippe('s')});
   EXPECT_EQ(spielen(), std::vector<std::string>{"wahl 103"});
-  EXPECT_EQ(buch->toene, 2);
+  EXPECT_EQ(toene(), 2);
 }
 
 TEST_F(SaaMnu, HelpLineFollowsTitlesAndItems) {
   hauptleiste();
-  spiel({taste(T_F10), [] { EXPECT_EQ(zeichen(1, 25, 31), " Du befindest dich im Filemenu."); },
-         taste(T_RIGHT), taste(T_RETURN), taste(T_DOWN), taste(T_DOWN), taste(T_DOWN), taste(T_DOWN),
+  spiel({tippe(T_F10), [] { EXPECT_EQ(text(1, 25, 31), " Du befindest dich im Filemenu."); },
+         tippe(T_RIGHT), tippe(T_RETURN), tippe(T_DOWN), tippe(T_DOWN), tippe(T_DOWN), tippe(T_DOWN),
          [] {
            // Tree has no help text: the line stays empty.
-           EXPECT_EQ(zeichen(1, 25, 80), std::string(80, ' '));
+           EXPECT_EQ(text(1, 25, 80), std::string(80, ' '));
            EXPECT_EQ(VIOLA(80, 25), cs().WCS_HZ);
          },
-         taste(T_ESC)});
+         tippe(T_ESC)});
   spielen();
 }
 
@@ -698,21 +650,21 @@ TEST_F(SaaMnu, MouseSequencesDriveTheMenu) {
   using I = SaaMnu;
   const Fall faelle[] = {
       {"a click on a title opens it with the bar on item 1",
-       {maus(10, 1, 1), I::ist("TF200"), maus(10, 1, 0), I::ist("F200B1"), taste(T_ESC)},
+       {maus(10, 1, 1), I::ist("TF200"), maus(10, 1, 0), I::ist("F200B1"), tippe(T_ESC)},
        {}},
       {"press on a title, drag onto an item, release chooses it",
        {maus(4, 1, 1), maus(5, 3, 1), I::ist("F100B1"), maus(5, 4, 1), I::ist("F100B2"), maus(5, 4, 0)},
        {"wahl 102"}},
       {"dragging along the bar switches the pull-down",
        {maus(3, 1, 1), maus(10, 1, 1), I::ist("TF200"), maus(16, 1, 1), I::ist("TF300"), maus(16, 1, 0),
-        I::ist("F300B1"), taste(T_ESC)},
+        I::ist("F300B1"), tippe(T_ESC)},
        {}},
       {"the blank between words of a title is no title",
        {maus(70, 1, 1), I::ist("TF32000"), maus(71, 1, 1), I::ist("32000"), maus(71, 1, 0)},
        {}},
       {"release on a separator puts the bar on item 1",
        {maus(3, 1, 1), maus(5, 9, 1), I::ist("TF100"), maus(5, 4, 1), maus(5, 9, 1), I::ist("F100"),
-        maus(5, 9, 0), I::ist("F100B1"), taste(T_ESC)},
+        maus(5, 9, 0), I::ist("F100B1"), tippe(T_ESC)},
        {}},
       {"release outside after leaving the items closes the menu",
        {maus(3, 1, 1), maus(5, 5, 1), maus(40, 15, 1), I::ist("F100"), maus(40, 15, 0)},
@@ -721,10 +673,10 @@ TEST_F(SaaMnu, MouseSequencesDriveTheMenu) {
        {maus(3, 1, 1), maus(1, 5, 1), I::ist("TF100"), maus(40, 15, 1), I::ist("100"), maus(40, 15, 0)},
        {}},
       {"a click outside an open pull-down leaves the menu",
-       {taste(T_F10), taste(T_RETURN), maus(40, 15, 1), maus(40, 15, 0)},
+       {tippe(T_F10), tippe(T_RETURN), maus(40, 15, 1), maus(40, 15, 0)},
        {}},
       {"a click on another title while one is lit opens that one",
-       {taste(T_F10), maus(10, 1, 1), maus(10, 1, 0), I::ist("F200B1"), taste(T_RETURN)},
+       {tippe(T_F10), maus(10, 1, 1), maus(10, 1, 0), I::ist("F200B1"), tippe(T_RETURN)},
        {"wahl 201"}},
       {"a click next to the titles is passed on",
        {maus(40, 1, 1), maus(40, 1, 0)},
@@ -734,10 +686,10 @@ TEST_F(SaaMnu, MouseSequencesDriveTheMenu) {
     SCOPED_TRACE(f.name);
     starten(false);
     hauptleiste();
-    const std::vector<uint16_t> vorher = bildschirm();
+    const Bild vorher = bildschirm();
     spiel(f.schritte);
     EXPECT_EQ(spielen(), f.ergebnis);
-    EXPECT_EQ(buch->toene, f.toene);
+    EXPECT_EQ(toene(), f.toene);
     EXPECT_EQ(lage(), "aus");
     EXPECT_EQ(bildschirm(), vorher);
   }
@@ -746,9 +698,57 @@ TEST_F(SaaMnu, MouseSequencesDriveTheMenu) {
 TEST_F(SaaMnu, ReleaseOnAnInactiveItemSoundsTheToneAndKeepsTheMenu) {
   hauptleiste();
   titel(0, 100).PHK[1].BOAKTIV = false;
-  spiel({maus(3, 1, 1), maus(6, 4, 1), maus(6, 4, 0), ist("F100B2"), taste(T_ESC)});
+  spiel({maus(3, 1, 1), maus(6, 4, 1), maus(6, 4, 0), ist("F100B2"), tippe(T_ESC)});
   EXPECT_TRUE(spielen().empty());
-  EXPECT_EQ(buch->toene, 1);
+  EXPECT_EQ(toene(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SaaMnuHilfe : public SaaMnu, public HilfeQuelle {
+ protected:
+  void SetUp() override {
+    SaaMnu::SetUp();
+    anlegen();
+  }
+  void TearDown() override {
+    abbauen();
+    SaaMnu::TearDown();
+  }
+  static bool sichtbar(const std::string& s) {
+    for (int r = 1; r <= 25; ++r)
+      if (text(1, r, 80).find(s) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(SaaMnuHilfe, F1ShowsTheTopicOfTheTitleOrOfTheItemAndTheMenuStays) {
+  uebersetzen("[M.F] Datei\nDas Filemenu.\n[M.F.N] Neu\nNeue Festplatte auswuchten.\n"
+              "[M.T.F] Filter\nDer Feinstaubfilter.\n[H.NOTFOUND] Fehlt\nNicht da.\n");
+  hauptleiste();
+  MNUAUTOHILFE(true);
+  const Bild vorher = bildschirm();
+  Bild mit_titel{};
+  spiel({tippe(T_F10), [&] { mit_titel = bildschirm(); }, tippe(T_F1),
+         [] { EXPECT_TRUE(sichtbar("Das Filemenu.")); }, tippe(T_ESC), ist("T100"),
+         [&] { EXPECT_EQ(bildschirm(), mit_titel); }, tippe(T_RETURN), tippe(T_F1),
+         [] { EXPECT_TRUE(sichtbar("Neue Festplatte auswuchten.")); }, tippe(T_ESC), ist("F100B1"),
+         tippe(T_RIGHT), tippe(T_DOWN), tippe(T_F1), [] { EXPECT_TRUE(sichtbar("Der Feinstaubfilter.")); },
+         tippe(T_ESC), ist("F200B2"), tippe(T_ESC)});
+  EXPECT_TRUE(spielen().empty());
+  EXPECT_EQ(bildschirm(), vorher);
+  EXPECT_EQ(toene(), 0);
+}
+
+TEST_F(SaaMnuHilfe, WithoutAutoHelpF1IsAKeyWithoutItem) {
+  uebersetzen("[M.F.N] Neu\nNeue Festplatte auswuchten.\n");
+  hauptleiste();
+  spiel({tippe(T_F10), tippe(T_RETURN), tippe(T_F1), [] { EXPECT_FALSE(sichtbar("Neue Festplatte")); },
+         tippe(T_ESC)});
+  spielen();
+  EXPECT_EQ(toene(), 1);
 }
 
 }  // namespace
