@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "harness.h"
+
+using e2e::Terminal;
+
+namespace {
+
+// The help files the build compiled, beside the test programs' build folder.
+std::string hilfe_ordner() {
+  return (std::filesystem::path(e2e::prog("hilfe")).parent_path() / ".." / ".." / ".." / "rired")
+      .lexically_normal()
+      .string();
+}
+
+// Two columns wider than the program's screen: the emulator scrolls when a
+// repeated run (REP) and one more character end a row at its last column,
+// which the shadow rows below the viewer do.
+constexpr int kSpalten = 82;
+
+TEST(Hilfe, ViewerPagesThroughTheKeySummaryInARealTerminal) {
+  Terminal t(kSpalten, 25);
+  t.start(e2e::prog("hilfe"), {"kurztasten"}, {}, hilfe_ordner());
+  ASSERT_TRUE(t.wait_text("Bild↓=Nächste")) << t.screen_text();
+  EXPECT_NE(t.row_text(22).find("Bild↑=Vorherige   <─┘=Eingabe   F1=Hilfe"), std::string::npos)
+      << t.row_text(22);
+  EXPECT_EQ(t.cell(6, 4).ch, U'┌');
+  EXPECT_NE(t.row_text(4).find("─ Menüs ─"), std::string::npos) << t.row_text(4);
+  EXPECT_NE(t.row_text(5).find("F10 oder Alt    Menüzeile aktivieren"), std::string::npos);
+  EXPECT_EQ(t.cell(8, 5).ch, U' ');
+  EXPECT_EQ(t.cell(10, 5).ch, U'F');
+
+  t.send("\x1b[6~");  // Bild↓
+  ASSERT_TRUE(t.wait_text("─ Dialoge ─")) << t.screen_text();
+  t.send("\x1bOP");  // F1: the key summary of the viewer
+  ASSERT_TRUE(t.wait_text("Verwenden Sie folgende Tasten im Hilfefenster:")) << t.screen_text();
+  EXPECT_NE(t.screen_text().find("Bild↑  vorige Seite ansehen"), std::string::npos);
+  t.send("\r");
+  t.pump(300);
+  EXPECT_EQ(t.screen_text().find("Verwenden Sie"), std::string::npos);
+  t.send("\r");  // leaves the viewer
+  ASSERT_TRUE(t.wait_text("Geschlossen")) << t.screen_text();
+  EXPECT_EQ(t.cell(6, 4).ch, U'▒') << "the screen below is back";
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+TEST(Hilfe, IndexOpensTheChosenTopic) {
+  Terminal t(kSpalten, 25);
+  t.start(e2e::prog("hilfe"), {}, {}, hilfe_ordner());
+  ASSERT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
+  EXPECT_NE(t.row_text(10).find("Wenn es zu einem Thema keine Hilfe gibt"), std::string::npos)
+      << t.screen_text();
+  t.send("\x1b[B");  // down to the index's own topic
+  t.send("\r");
+  ASSERT_TRUE(t.wait_text("─ Hilfeindex ─")) << t.screen_text();
+  t.send("\r");
+  t.pump(300);
+  EXPECT_NE(t.screen_text().find("Index der Hilfsbildschirme"), std::string::npos);
+  t.send("\x1b");
+  ASSERT_TRUE(t.wait_text("Geschlossen", 8000)) << t.screen_text();
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+}  // namespace
