@@ -168,6 +168,21 @@ TEST_F(Installation, TreeAndMdOnlyCloseTheMenu) {
   beenden(t);
 }
 
+TEST_F(Installation, KeySummaryShowsItsHelpPageThenATwoLineBox) {
+  const fs::path hilfe = fs::path(ZENTRIX_EXE).parent_path() / "rired";
+  for (const char* f : {"rired.hlp", "rired.idx"}) fs::copy_file(hilfe / f, dir / f);
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  waehlen(t, 'h', 't');
+  ASSERT_TRUE(t.wait_text("Alt+Buchstabe")) << t.screen_text();
+  t.send(kAlt);  // Esc leaves the help page
+  EXPECT_TRUE(t.wait_text("Mit 2 Zeilen")) << t.screen_text();
+  antwort(t, "Das ist ein Info Test");
+  EXPECT_EQ(t.screen_text().find("Alt+Buchstabe"), std::string::npos);
+  beenden(t);
+}
+
 TEST_F(Installation, NewAnswersMoreRudelyEachTime) {
   Terminal t;
   starten(t);
