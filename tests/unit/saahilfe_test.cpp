@@ -6,6 +6,7 @@
 #include <set>
 
 #include "dialog_fixture.h"
+#include "app/varunit.h"
 #include "hilfe_dateien.h"
 #include "screen_fixture.h"
 #include "ui/saadlg.h"
@@ -211,18 +212,21 @@ TEST_F(Hilfe, EveryTopicTheProgramAsksForIsInTheHelpAndItsIndex) {
   for (const char* n : {"rired.hlp", "rired.idx"})
     std::filesystem::copy_file(std::filesystem::path(ZENTRIX_BINARY_DIR) / "rired" / n,
                                laufwerk_->host(n));
-  // The menu layer names a topic "m." + title hotkey [+ "." + item hotkey];
-  // titles and items that share a letter share a topic.
-  const char* const menues[] = {
-      "m.F", "m.F.N", "m.F.L", "m.F.S", "m.F.E", "m.F.F", "m.F.A", "m.F.D", "m.F.Q",  // bar 0
-      "m.T", "m.T.T", "m.T.F", "m.T.D", "m.T.P", "m.T.M", "m.T.S",
-      "m.O", "m.O.M", "m.O.W", "m.O.F", "m.O.K", "m.R", "m.R.W", "m.H", "m.H.T", "m.H.I",
-      "m.A", "m.A.H",                                                         // bars 1-3
-      "m.H.D", "m.H.P", "m.H.C", "m.H.R", "m.H.B", "m.H.S",                   // bar 1
-      "m.S", "m.S.V", "m.S.E", "m.S.H", "m.S.P",
-      "m.P", "m.P.L", "m.P.E", "m.B", "m.B.S", "m.B.N", "m.B.E", "m.B.P", "m.B.A",  // bar 2
-      "m.E", "m.E.A", "m.E.E", "m.A.A", "m.A.D", "m.A.T", "m.S.S",            // bar 3
+  // The menu layer names a topic "m." + title hotkey [+ "." + item hotkey],
+  // both in upper case; titles and items that share a letter share a topic.
+  std::set<std::string> namen;
+  auto hotkey = [](const ITEM& i) {
+    const size_t p = i.STRTEXT.pos("#");
+    return char(UTLUPCASE(p && p < i.STRTEXT.size() ? i.STRTEXT[p + 1] : ' '));
   };
+  for (const ITEM* m : {MFDATEI, MFTEST, MFOPTIONEN, MFWUCHT, MFHELP, MFHAUPTMNU, MFHAUPTMN, MFHAUPTM,
+                        MFHARDWARE, MFSOFTWARE, MFFILE2, MFOBERFLAECHE, MFFILE1, MFED, MFANZFORMAT,
+                        MFSPEICHER}) {
+    const std::string titel = std::string("m.") + hotkey(m[0]);
+    namen.insert(titel);
+    for (const ITEM* i = m + 1; i->WOPTION != MNU_ENDE; ++i)
+      if (i->WOPTION != MNU_TRENNER) namen.insert(titel + "." + hotkey(*i));
+  }
   const char* const andere[] = {"LADEN", "SPEICHERN", "FARBPALETTE", "MAUSTEMPO", "WARNTON",
                                 "DOSSHELL", "DLGINDEX", "kurztasten", "H.NOTFOUND"};
   ASSERT_EQ(laden(), HLP_OK);
@@ -243,9 +247,10 @@ TEST_F(Hilfe, EveryTopicTheProgramAsksForIsInTheHelpAndItsIndex) {
     EXPECT_FALSE(a.ASTRTITEL[1].empty()) << "the first page has a title";
     EXPECT_TRUE(im_index.count(name)) << "the index lists it";
   };
-  for (const char* n : menues) pruefen(n);
-  for (const char* n : andere) pruefen(n);
-  EXPECT_EQ(im_index.size(), std::size(menues) + std::size(andere)) << "no topic the program cannot ask for";
+  namen.insert(std::begin(andere), std::end(andere));
+  EXPECT_EQ(namen.size(), 55u + std::size(andere));
+  for (const std::string& n : namen) pruefen(n);
+  EXPECT_EQ(im_index, namen) << "the index lists no topic the program cannot ask for";
 }
 
 // ---- the viewer and the index dialog on the screen ----
