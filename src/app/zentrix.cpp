@@ -40,7 +40,7 @@ constexpr uint16_t HINTERGRUND = 177;
 constexpr uint16_t HINTERGRUNDATTR = 3;
 
 // A menu bar: the screen background, its pull-downs, shadows on, active,
-// the mouse, and the launcher panel when it is switched on.
+// the mouse pointer.
 template <std::size_t... N>
 void LEISTE(uint16_t bar, const ITEM (&... pulldowns)[N]) {
   VIOSPZA(HINTERGRUND, HINTERGRUNDATTR);
