@@ -52,7 +52,7 @@ TEST(Hilfe, IndexOpensTheChosenTopic) {
   Terminal t(kSpalten, 25);
   t.start(e2e::prog("hilfe"), {}, {}, hilfe_ordner());
   ASSERT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
-  EXPECT_NE(t.row_text(10).find("Wenn es zu einem Thema keine Hilfe gibt"), std::string::npos)
+  EXPECT_NE(t.row_text(10).find("Die wichtigsten Tasten von Zentrix"), std::string::npos)
       << t.screen_text();
   t.send("\x1b[B");  // down to the index's own topic
   t.send("\r");
