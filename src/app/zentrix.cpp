@@ -1,13 +1,12 @@
 #include "app/zentrix.h"
 
-#include <chrono>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "app/bioscall.h"
 #include "app/doscall.h"
 #include "app/strings.h"
+#include "app/unwucht.h"
 #include "app/varunit.h"
 #include "app/vor.h"
 #include "platform/console.h"
@@ -48,13 +47,6 @@ void LEISTE(uint16_t bar, const ITEM (&... pulldowns)[N]) {
   MNUSETSCHATTEN(bar, EIN);
   BORESULT = MNUAKTIVIEREN(bar);
   MAUS();
-}
-
-// The start value of the imbalance until the data files decide it.
-int16_t STARTUNWUCHT() {
-  static std::minstd_rand zufall(
-      uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-  return int16_t(105 + std::uniform_int_distribution<int>(0, 24)(zufall));
 }
 
 // Where the launcher table lives: beside the program file.  It is read
@@ -177,7 +169,7 @@ void INITIAL3() { LEISTE(FRAMENU, MFHAUPTMN, MFFILE2, MFOBERFLAECHE); }
   OBLESEN();
   for (int16_t& r : REKLAME) r = 0;
   IZ = 1.0;
-  RR = STARTUNWUCHT();
+  UNWUCHT();
   crt::CLRSCR();
   DLGGETOPTIONEN();
   GRAPHIK();
@@ -257,6 +249,16 @@ void BEFEHL0(uint16_t id) {
       DLGINFO("Das ist ein Info Test\rMit 2 Zeilen"_cp, DLG_KRITISCH);
       break;
     case ID_HELP: DLGHILFEINDEX(); break;
+    case ID_TEST:
+      BALKEN(RR);
+      VIOSPZA(HINTERGRUND, HINTERGRUNDATTR);
+      MNUDEAKTIVIEREN();
+      BORESULT = MNUAKTIVIEREN(HAUPTMENU);
+      MSMCURSORON();
+      EINTEXT();
+      break;
+    case ID_FILTER: FFILTER(); break;
+    case ID_RIRED: WUCHTEN(); break;
   }
 }
 
