@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,7 +71,11 @@ class Unwucht : public ::testing::Test {
     RR = 0;
     IZ = 1.0;
   }
-  void TearDown() override { plat::gfx_set_rendition(std::nullopt); }
+  void TearDown() override {
+    if (PWKBINFO[1] != nullptr) WINENTFERNEN(PWKBINFO[1]);
+    PWKBINFO[1] = nullptr;
+    plat::gfx_set_rendition(std::nullopt);
+  }
 
   // Runs a command that shows n message boxes, each answered with Enter.
   std::vector<std::string> boxen(void (*befehl)(), int n) {
@@ -87,6 +90,18 @@ class Unwucht : public ::testing::Test {
 };
 
 bool zeigt(const std::string& bild, const char* utf8) { return bild.find(cp(utf8)) != std::string::npos; }
+
+// Whether text has the form of muster: '9' a digit, '#' a digit or a blank,
+// anything else itself.
+bool passt(const std::string& text, const std::string& muster) {
+  if (text.size() != muster.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool ziffer = text[i] >= '0' && text[i] <= '9';
+    if (muster[i] == '9' ? !ziffer : muster[i] == '#' ? !(ziffer || text[i] == ' ') : text[i] != muster[i])
+      return false;
+  }
+  return true;
+}
 
 TEST(JulianDay, CheckValuesAcrossTheCalendarSwitch) {
   struct Fall {
@@ -258,15 +273,15 @@ TEST_F(Unwucht, BalancingRunShowsFiguresAndStoresTheState) {
   ASSERT_FALSE(user->pausen.empty());
   const std::string& bild = user->pausen.back();
   auto zeile = [&](int r) { return bild.substr(std::size_t((r - 1) * 81), 80); };
-  const std::regex sektor(R"([ \d]{2}\d {7}[ \d]{2}\d {7}[ \d]\d {11}[ \d]\d {9}[ \d]{3}\d {3})");
+  const std::string sektor = "##9       ##9       #9           #9         ###9   ";
   for (int r = 8; r <= 11; ++r) {
-    EXPECT_TRUE(std::regex_match(zeile(r).substr(17, 51), sektor)) << zeile(r);
+    EXPECT_TRUE(passt(zeile(r).substr(17, 51), sektor)) << zeile(r);
     int grad = std::stoi(zeile(r).substr(17, 3));
     EXPECT_EQ(grad % 15, 0);
     EXPECT_GE(grad, 15);
   }
-  for (int r : {13, 14}) EXPECT_TRUE(std::regex_match(zeile(r).substr(24, 3), std::regex(R"([ \d]{2}\d)")));
-  EXPECT_TRUE(std::regex_match(zeile(16).substr(24, 4), std::regex(R"([ \d]{3}\d)")));
+  for (int r : {13, 14}) EXPECT_TRUE(passt(zeile(r).substr(24, 4), "##9 ")) << zeile(r);
+  EXPECT_TRUE(passt(zeile(16).substr(24, 5), "###9 ")) << zeile(16);
 }
 
 TEST_F(Unwucht, BalancingRunLastsAboutFifteenSecondsWhateverTheProgramFile) {
