@@ -234,9 +234,6 @@ void i_MnuGenFenster(const MENU& m, MKB& k) {
   zeile(k.WHOEHE - 1, rahmen(m, RT_UL), rahmen(m, RT_WAAGEU), rahmen(m, RT_UR));
 }
 
-// A pull-down of 23 items reaches past the last row; it is cut there.
-uint16_t sichtbare_hoehe(uint16_t h) { return std::min<uint16_t>(h, uint16_t(WH_G - 1)); }
-
 void verbindungen(const MENU& m, const MKB& k) {
   if (k.WITEMANZAHL == 0) return;
   const COLORSET& cs = farben(m);
@@ -260,19 +257,19 @@ void i_MnuOeffnen(MENU& m, MKB& k) {
   MSMVERSTECKEN mv;
   BOHGSCHATTEN = m.MKBSTATUS.BOSCHATTEN;
   const uint16_t b = BOHGSCHATTEN ? k.WBREITE + 2 : k.WBREITE;
-  const uint16_t h = sichtbare_hoehe(BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE);
+  const uint16_t h = BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE;
   VIOSW2B(k.WSPALTE, 2, b, h, m.PWHGBUFFER);
   i_MnuGenFenster(m, k);
-  VIOSB2W(k.WSPALTE, 2, k.WBREITE, sichtbare_hoehe(k.WHOEHE), m.PWMFBUFFER);
+  VIOSB2W(k.WSPALTE, 2, k.WBREITE, k.WHOEHE, m.PWMFBUFFER);
   verbindungen(m, k);
-  if (BOHGSCHATTEN) UTLZEIGESCHATTEN(k.WSPALTE, 2, k.WBREITE, sichtbare_hoehe(k.WHOEHE));
+  if (BOHGSCHATTEN) UTLZEIGESCHATTEN(k.WSPALTE, 2, k.WBREITE, k.WHOEHE);
 }
 
 void i_MnuSchliessen(MENU& m, const MKB& k) {
   if (k.WITEMANZAHL == 0) return;
   MSMVERSTECKEN mv;
   const uint16_t b = BOHGSCHATTEN ? k.WBREITE + 2 : k.WBREITE;
-  const uint16_t h = sichtbare_hoehe(BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE);
+  const uint16_t h = BOHGSCHATTEN ? k.WHOEHE + 1 : k.WHOEHE;
   VIOSB2W(k.WSPALTE, 2, b, h, m.PWHGBUFFER);
 }
 

@@ -7,6 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "hilfe_dateien.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "screen_fixture.h"
 #include "ui/saaintrn.h"
@@ -326,6 +327,30 @@ TEST_F(SaaMnu, DefinitionOf23ItemsIsAccepted) {
   MNUEINRICHTEN(0, def);
   EXPECT_EQ(I_MNUMENU(0).PMKBSTART->WITEMANZAHL, 23);
   EXPECT_EQ(I_MNUMENU(0).PMKBSTART->WHOEHE, 25);
+}
+
+TEST_F(SaaMnu, TallestPullDownEndsAtTheLastRowAndLeavesNoTrace) {
+  ITEM def[25];
+  def[0] = {1, "#X"_cp, {}};
+  for (int i = 1; i <= 23; ++i) def[i] = {uint16_t(i + 1), "#Y"_cp, {}};
+  def[24] = {MNU_ENDE, {}, {}};
+  MNUEINRICHTEN(0, def);
+  MNUSETSCHATTEN(0, EIN);
+  ASSERT_TRUE(MNUAKTIVIEREN(0));
+  // Display memory past the page (the bottom frame and shadow would land there).
+  const uint32_t hinter = plat::text_page_address(0) + 4000;
+  std::vector<uint8_t> danach(96);
+  for (uint32_t i = 0; i < danach.size(); ++i) danach[i] = plat::peekb(hinter + i);
+  const Bild vorher = bildschirm();
+  spiel({tippe(T_F10), tippe(T_UP), ist("F1B23"), [&] {
+           EXPECT_EQ(text(1, 25, 4), "\xB3  Y");
+           EXPECT_EQ(VIOLA(2, 25), cs().WCS_MF_CA);
+           EXPECT_EQ(VIOLA(8, 25), 0x08);  // the shadow's right part, one row shorter
+           for (uint32_t i = 0; i < danach.size(); ++i) EXPECT_EQ(plat::peekb(hinter + i), danach[i]) << i;
+         },
+         tippe(T_ESC)});
+  spielen();
+  EXPECT_EQ(bildschirm(), vorher);
 }
 
 TEST_F(SaaMnu, ActivationTwiceDoesNotRepaintAndBadNumbersAreRefused) {
