@@ -642,7 +642,7 @@ void I_DLGHILFESEITE(uint16_t seite) {
 }
 
 void DLGHILFEZEIGEN(std::string_view thema) {
-  if (H.STRHLPPFAD.empty()) I_DLGHILFESUCHEN();
+  if (H.BOSUCHEN || H.STRHLPPFAD.empty()) I_DLGHILFESUCHEN();
   if (H.STRHLPPFAD.empty()) {
     nicht_gefunden(H.STRHLPNAME);
     return;
@@ -656,7 +656,7 @@ void DLGHILFEZEIGEN(std::string_view thema) {
 }
 
 void DLGHILFEINDEX() {
-  if (H.STRIDXPFAD.empty()) I_DLGHILFESUCHEN();
+  if (H.BOSUCHEN || H.STRIDXPFAD.empty()) I_DLGHILFESUCHEN();
   if (H.STRIDXPFAD.empty()) {
     nicht_gefunden(H.STRIDXNAME);
     return;
