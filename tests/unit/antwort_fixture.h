@@ -60,9 +60,11 @@ class Antworter : public plat::HeadlessBackend {
 
 // Installs the machine: fresh memory, console, DOS as the tests start it
 // (C:\RIRED\ZEN-TRIX.EXE, no drives), no keys left from a test before.
-inline Antworter& antworter(bool mouse = false) {
-  auto b = std::make_unique<Antworter>();
-  Antworter& ref = *b;
+// A test that watches more than the waits for keys brings its own kind.
+template <class B = Antworter>
+B& antworter(bool mouse = false) {
+  auto b = std::make_unique<B>();
+  B& ref = *b;
   plat::set_backend(std::move(b));
   plat::set_terminal_caps(plat::TerminalCaps{});
   plat::reset_memory(false);

@@ -47,18 +47,9 @@ constexpr plat::LocalTime HEUTE{2026, 12, 18, 5, 10, 0, 0, 0};
 class Unwucht : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto b = std::make_unique<Zuschauer>();
-    user = b.get();
-    plat::set_backend(std::move(b));
-    plat::set_terminal_caps(plat::TerminalCaps{});
-    plat::reset_memory(false);
-    plat::crt::reset_console();
-    plat::clear_staged();
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(false);
-    user->set_starvation_limit(20000);
+    user = &testutil::antworter<Zuschauer>();
     user->set_local_time(HEUTE);
-    plat::start_dos({{"PATH=C:\\DOS"}, "C:\\RIRED\\ZEN-TRIX.EXE", {}}, plat::headless_machine());
+    plat::mount_drive('C', drive.root());
     DOSCALL_INIT();
     SAAGLOB_INIT();
     SAAVIO_INIT();
