@@ -160,8 +160,9 @@ void emit(uint16_t key, uint8_t mods) {
   uint8_t before = staged_shift_flags() & kbflag::kModifiers;
   if (g.kitty) {
     // Which Shift is held the modifier events told already.
+    uint8_t shifts = before & (kLeftShift | kRightShift);
     uint8_t want = mods & (kCtrl | kAlt);
-    if (mods & kLeftShift) want |= (before & (kLeftShift | kRightShift)) ? before & (kLeftShift | kRightShift) : kLeftShift;
+    if (mods & kLeftShift) want |= shifts ? shifts : kLeftShift;
     stage_flags(kbflag::kModifiers, want);
     stage_key(key);
     return;
