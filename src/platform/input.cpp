@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -601,6 +602,7 @@ void input_tick(uint64_t now_us) {
   if (!g.pending.empty() && now_us - g.last_us >= escdelay_us()) decode(true);
   apply_staged();
   mouse_apply_reports();
+  update_ticks();
 }
 
 void input_reset() { g = Decoder{}; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "platform/memory.h"
 #include "platform/speaker.h"
 
 using namespace plat::literals;
@@ -176,6 +177,11 @@ TEST_F(SaaUtl, ClockReportsMidnightOnce) {
   EXPECT_NE(UTLGETUHRTICKS(t), 0);
   EXPECT_LT(t, 30);
   EXPECT_EQ(UTLGETUHRTICKS(t), 0);
+  // The count runs in the BIOS data area too, for whoever looks there.
+  host->sleep_us(10'000'000);
+  plat::poll();
+  uint32_t bda = plat::peekw(plat::bda::kTicks) | uint32_t(plat::peekw(plat::bda::kTicks + 2)) << 16;
+  EXPECT_NEAR(double(bda), t + 10 * TICKS_PRO_SEK, 1.5);
 }
 
 // Tones recorded in a WAV file.  Tones may follow each other without a gap,
