@@ -71,6 +71,6 @@ void delay_ms(unsigned ms);
 // Empty polls in a row before the pump starts to wait, and how long it waits.
 inline constexpr long kIdlePolls = 500;
 inline constexpr uint64_t kIdleAfterUs = 20'000;
-inline constexpr int kIdleWaitMs = 5;
+inline constexpr int kIdleWaitMs = 10;
 
 }  // namespace plat
