@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <algorithm>
 #include <iomanip>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,72 @@ TEST_F(SaaWin, OverlappingWindowsRestoreTheScreenExactly) {
   weg(b);
   EXPECT_EQ(bildschirm(), vorher);
   EXPECT_EQ(plat::heap_in_use(), heap);
+}
+
+// Any sequence of showing, restacking and hiding leaves on the screen what the
+// stack paints from the bottom up, and removing everything gives the screen back.
+TEST_F(SaaWin, EveryRestackShowsTheStackAsPaintedFromTheBottom) {
+  struct Fenster {
+    PWKB p;
+    int x, y, w, h;
+    bool schatten;
+    uint8_t fuellung;
+  };
+  // The screen as the stack would paint it, window by window with its shadow.
+  auto gemalt = [](Bild b, const std::vector<Fenster>& stapel) {
+    auto zelle = [&b](int c, int r) -> uint16_t& { return b[std::size_t((r - 1) * 80 + c - 1)]; };
+    for (const Fenster& f : stapel) {
+      const int x2 = f.x + f.w - 1, y2 = f.y + f.h - 1;
+      for (int r = f.y; r <= y2; ++r)
+        for (int c = f.x; c <= x2; ++c) {
+          uint8_t z = f.fuellung;
+          if (r == f.y || r == y2) z = c == f.x ? (r == f.y ? 0xDA : 0xC0) : c == x2 ? (r == f.y ? 0xBF : 0xD9) : 0xC4;
+          else if (c == f.x || c == x2) z = 0xB3;
+          zelle(c, r) = uint16_t((z == f.fuellung ? 0x70 : 0x71) << 8 | z);
+        }
+      if (!f.schatten) continue;
+      for (int r = f.y + 1; r <= y2 + 1; ++r)
+        for (int c = x2 + 1; c <= x2 + 2; ++c) zelle(c, r) = uint16_t(0x0800 | (zelle(c, r) & 0xFF));
+      for (int c = f.x + 2; c <= x2; ++c) zelle(c, y2 + 1) = uint16_t(0x0800 | (zelle(c, y2 + 1) & 0xFF));
+    }
+    return b;
+  };
+  for (unsigned lauf = 0; lauf < 50; ++lauf) {
+    SCOPED_TRACE(lauf);
+    muster();
+    const Bild vorher = bildschirm();
+    std::mt19937 zufall(lauf);
+    std::vector<Fenster> alle;
+    for (int i = 0; i < 6; ++i) {
+      const int w = 3 + int(zufall() % 30), h = 3 + int(zufall() % 10);
+      const int x = 1 + int(zufall() % unsigned(79 - w)), y = 1 + int(zufall() % unsigned(25 - h));
+      PWKB p = neu(x, y, w, h);
+      ASSERT_NE(p, nullptr);
+      alle.push_back({p, x, y, w, h, WINSCHATTENEIN(p), uint8_t('0' + i)});
+    }
+    std::vector<Fenster> stapel;
+    auto auf_dem_stapel = [&stapel](PWKB p) {
+      return std::find_if(stapel.begin(), stapel.end(), [p](const Fenster& f) { return f.p == p; });
+    };
+    for (int schritt = 0; schritt < 40; ++schritt) {
+      SCOPED_TRACE(schritt);
+      const Fenster& f = alle[zufall() % alle.size()];
+      auto pos = auf_dem_stapel(f.p);
+      if (zufall() % 3 != 0) {
+        const bool erstmals = !f.p->WINFLAGS.BOSICHTBAR && !f.p->WINFLAGS.BOVERSTECKT;
+        ASSERT_TRUE(WINAKTIVIEREN(f.p));
+        if (erstmals) WINSWZ(1, 1, uint16_t(f.w - 2), uint16_t(f.h - 2), f.fuellung);
+        if (pos != stapel.end()) stapel.erase(pos);
+        stapel.push_back(f);
+      } else {
+        ASSERT_EQ(WINVERSTECKEN(f.p), pos != stapel.end());
+        if (pos != stapel.end()) stapel.erase(pos);
+      }
+      ASSERT_EQ(bildschirm(), gemalt(vorher, stapel));
+    }
+    for (const Fenster& f : alle) weg(f.p);
+    ASSERT_EQ(bildschirm(), vorher);
+  }
 }
 
 TEST_F(SaaWin, ARestackReachesTheTerminalAsOneUpdate) {
