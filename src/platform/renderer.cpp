@@ -221,21 +221,20 @@ struct Out {
       return;
     }
     append_utf8(s, ch);
-    if (n > 1 && caps.rep && rep_cost < (n - 1) * gb) {
+    bool repeated = n > 1 && caps.rep && rep_cost < (n - 1) * gb;
+    if (repeated) {
       s += "\x1b[";
       if (n - 1 > 1) put_num(s, n - 1);
       s += 'b';
     } else {
       for (int k = 1; k < n; ++k) append_utf8(s, ch);
     }
-    advance(c, n);
-  }
-
-  void advance(int c, int n) {
     col = c + n;
     // After the last column the terminal waits to wrap; only CR or an
-    // absolute move are safe from there.
-    if (col >= kCols) col = -1;
+    // absolute move are safe from there.  Some terminals already wait so
+    // when a repeat leaves the cursor on the last column, and the next
+    // character there would wrap and, on the bottom row, scroll.
+    if (col >= kCols || (repeated && col == kCols - 1)) col = -1;
   }
 };
 

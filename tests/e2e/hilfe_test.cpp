@@ -16,13 +16,8 @@ std::string hilfe_ordner() {
       .string();
 }
 
-// Two columns wider than the program's screen: the emulator scrolls when a
-// repeated run (REP) and one more character end a row at its last column,
-// which the shadow rows below the viewer do.
-constexpr int kSpalten = 82;
-
 TEST(Hilfe, ViewerPagesThroughTheKeySummaryInARealTerminal) {
-  Terminal t(kSpalten, 25);
+  Terminal t;
   t.start(e2e::prog("hilfe"), {"kurztasten"}, {}, hilfe_ordner());
   ASSERT_TRUE(t.wait_text("Bild↓=Nächste")) << t.screen_text();
   EXPECT_NE(t.row_text(22).find("Bild↑=Vorherige   <─┘=Eingabe   F1=Hilfe"), std::string::npos)
@@ -49,7 +44,7 @@ TEST(Hilfe, ViewerPagesThroughTheKeySummaryInARealTerminal) {
 }
 
 TEST(Hilfe, IndexOpensTheChosenTopic) {
-  Terminal t(kSpalten, 25);
+  Terminal t;
   t.start(e2e::prog("hilfe"), {}, {}, hilfe_ordner());
   ASSERT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
   EXPECT_NE(t.row_text(10).find("Die wichtigsten Tasten von Zentrix"), std::string::npos)

@@ -167,6 +167,39 @@ TEST(Renderer, WritesOnlyChangesAndEachUpdateInOneWrite) {
   expect_screen(rig.screen, {});
 }
 
+// A run of equal cells that ends at or just before the last column, then
+// more cells up to it: neither the repeat nor the last cell may wrap, and the
+// bottom row must never scroll the screen.
+TEST(Renderer, RowsEndingAtTheLastColumnNeverWrapOrScroll) {
+  using C = TerminalCaps::Colour;
+  for (bool rep : {true, false}) {
+    for (int row : {1, 12, 24, 25}) {
+      for (int run_end : {78, 79, 80}) {
+        for (bool full : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "rep " << rep << " row " << row << " run to "
+                                          << run_end << (full ? " full" : " update"));
+          Rig rig(caps_of(C::ansi16, rep, true, false));
+          video_set_cursor_shape(0x20, 0);
+          for (int r = 1; r <= 25; ++r) put(1, r, uint16_t(0x0700 | ('a' + r - 1)));
+          if (!full) rig.show();
+          for (int c = 2; c <= 80; ++c)
+            put(c, row, c <= run_end ? 0x70DF : uint16_t(0x1700 | ('0' + c % 10)));
+          rig.show();
+          expect_screen(rig.screen, terminal_caps());
+          if (HasFatalFailure()) return;
+          // A later change on the next row lands in its place, too.
+          if (row < 25) {
+            put(1, row + 1, 0x4F21);
+            rig.show();
+            expect_screen(rig.screen, terminal_caps());
+            if (HasFatalFailure()) return;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Renderer, CursorShapes) {
   struct Case {
     uint8_t start, stop;
