@@ -281,6 +281,10 @@ int write_cost(const std::array<Look, kCells>& want, int base, int a, int b, uin
   return cost;
 }
 
+// Bit 5 switches the cursor off; a start line below line 13 lies below the
+// cells of every adapter (8 scan lines colour, 14 mono), so nothing shows.
+bool cursor_shape_visible(uint8_t start) { return !(start & 0x20) && (start & 0x1F) <= 13; }
+
 void draw_notice(Out& o, int cols, int rows) {
   o.s += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   o.pen = kUnknown;
@@ -410,7 +414,7 @@ bool present() {
   int page = peekb(bda::kActivePage) & 7;
   int ccol = peekb(bda::kCursorPos + 2 * page), crow = peekb(bda::kCursorPos + 2 * page + 1);
   uint8_t start = peekb(bda::kCursorStart);
-  bool visible = !(start & 0x20) && ccol < kCols && crow < kRows;
+  bool visible = cursor_shape_visible(start) && ccol < kCols && crow < kRows;
   if (visible) {
     o.move(crow, ccol);
     int block = (start & 0x1F) == 0;

@@ -206,7 +206,9 @@ TEST(Renderer, CursorShapes) {
     bool visible;
     int shape;  // 1 block, 2 underline
   } cases[] = {{6, 7, true, 2}, {12, 13, true, 2}, {11, 12, true, 2},
-               {0, 7, true, 1},  {0, 12, true, 1},  {32, 0, false, 0}};
+               {0, 7, true, 1},  {0, 12, true, 1},  {13, 13, true, 2},
+               // hidden: bit 5, or a start line below every adapter's cells
+               {32, 0, false, 0}, {15, 15, false, 0}, {14, 14, false, 0}, {0x2C, 13, false, 0}};
   for (const Case& c : cases) {
     Rig rig;
     video_set_cursor(0, 4, 9);
