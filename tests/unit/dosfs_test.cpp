@@ -4,6 +4,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -50,6 +52,29 @@ std::string text_of(std::string_view dos_name) {
   return line.str();
 }
 
+// Writes one line into a text file; the I/O result of the whole attempt.
+int write_text(std::string_view dos_name, std::string_view line) {
+  CheckedIo checked;
+  Text t;
+  t.assign(dos_name);
+  t.rewrite();
+  if (int e = IORESULT()) return e;
+  t.write(line);
+  t.close();
+  return IORESULT();
+}
+
+// The I/O result of opening a text file for reading.
+int reset_result(std::string_view dos_name) {
+  CheckedIo checked;
+  Text t;
+  t.assign(dos_name);
+  t.reset();
+  int e = IORESULT();
+  if (e == 0) t.close();
+  return e;
+}
+
 class DosFs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +95,11 @@ class DosFs : public ::testing::Test {
     drive->file("Games/save/game1.sav", "s");
     drive->dir(".cache");
     drive->file("noext", "n");
+  }
+  // The 8.3 name a host entry shows as through the drive.
+  std::string dos_name_of(const std::string& rel) const {
+    std::string p = dos_path_of_host(drive->host(rel));
+    return p.empty() ? p : p.substr(p.rfind('\\') + 1);
   }
   std::unique_ptr<TempDrive> drive;
 };
@@ -400,6 +430,139 @@ TEST_F(DosFs, HostPathsSeenThroughTheDrives) {
   GETDIR(0, d);
   EXPECT_EQ(d, "D:\\LONGFO~1");
   EXPECT_FALSE(mount_drives("D=/no/such/folder", "/", false));
+}
+
+TEST_F(DosFs, AnAliasKeepsItsEntryWhenNamesAppearBesideIt) {
+  drive->file("zentrix-e2e-m/own.txt", "own\r\n");
+  const std::string own = dos_name_of("zentrix-e2e-m");
+  ASSERT_NE(own.find('~'), std::string::npos) << own;
+  CHDIR(own);
+  // Other folders of the same stem appear, all sorting before the first one.
+  for (const char* n : {"zentrix-e2e-a", "zentrix-a", "Zentrix-e2e-z", "zentrix-", "zentrix-e2e-l"})
+    drive->file(std::string(n) + "/own.txt", "other\r\n");
+
+  EXPECT_EQ(dos_name_of("zentrix-e2e-m"), own);
+  PStr<255> d;
+  GETDIR(0, d);
+  EXPECT_EQ(d, "C:\\" + own);
+  EXPECT_EQ(text_of("OWN.TXT"), "own") << "the current directory is still the first folder";
+  EXPECT_EQ(text_of("\\" + own + "\\OWN.TXT"), "own");
+  ASSERT_EQ(write_text("hdob.cnf", "cnf"), 0);
+  EXPECT_EQ(drive->read("zentrix-e2e-m/hdob.cnf"), "cnf\r\n");
+
+  // Every folder has a name of its own, and each leads to its folder.
+  std::set<std::string> names;
+  for (auto& s : find_all("\\*.*", DIRECTORY)) {
+    EXPECT_TRUE(names.insert(s.name).second) << s.name;
+    if (s.name != own) {
+      EXPECT_EQ(text_of("\\" + s.name + "\\OWN.TXT"), "other") << s.name;
+    }
+  }
+  EXPECT_EQ(names.size(), 6u);
+}
+
+TEST_F(DosFs, AGoneEntryLeavesItsAliasUnresolved) {
+  drive->file("Long Folder Name/in.txt", "in\r\n");
+  drive->file("Long File Name.text", "file\r\n");
+  const std::string folder = dos_name_of("Long Folder Name"), file = dos_name_of("Long File Name.text");
+  CHDIR(folder);
+  std::filesystem::remove_all(drive->host("Long Folder Name"));
+  std::filesystem::remove(drive->host("Long File Name.text"));
+  drive->file("Long Folder Name 2/in.txt", "other\r\n");
+  drive->file("Long Folder/in.txt", "other\r\n");
+  drive->file("Long File Name.text2", "other\r\n");
+  EXPECT_NE(dos_name_of("Long Folder Name 2"), folder);
+  EXPECT_NE(dos_name_of("Long Folder"), folder);
+
+  // The current directory is gone: nothing is read from or written into another folder.
+  EXPECT_EQ(reset_result("IN.TXT"), 3);
+  EXPECT_EQ(write_text("HDOB.CNF", "x"), 3);
+  EXPECT_FALSE(drive->exists("Long Folder Name 2/HDOB.CNF"));
+  EXPECT_FALSE(drive->exists("Long Folder/HDOB.CNF"));
+  CHDIR("\\");
+  {
+    CheckedIo checked;
+    CHDIR(folder);
+    EXPECT_EQ(IORESULT(), 3);
+  }
+  SearchRec s;
+  FINDFIRST(folder + "\\*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+
+  EXPECT_EQ(reset_result(file), 2);
+  uint8_t a = 0;
+  EXPECT_EQ(get_attributes(file, a), 2);
+  EXPECT_EQ(delete_file(file), 2);
+  FINDFIRST(file, ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 18);
+
+  // Made again through its alias, the entry gets its own host name back.
+  ASSERT_EQ(write_text(file, "again"), 0);
+  EXPECT_EQ(drive->read("Long File Name.text"), "again\r\n");
+  EXPECT_EQ(dos_name_of("Long File Name.text"), file);
+  drive->file("Long Folder Name/in.txt", "back\r\n");
+  EXPECT_EQ(dos_name_of("Long Folder Name"), folder);
+  EXPECT_EQ(text_of(folder + "\\IN.TXT"), "back");
+}
+
+TEST_F(DosFs, NamesThatDifferOnlyInCase) {
+  // Seen together, the first in byte order has the 8.3 name.
+  drive->file("both/README.TXT", "upper\r\n");
+  drive->file("both/ReadMe.txt", "mixed\r\n");
+  EXPECT_EQ(dos_name_of("both/README.TXT"), "README.TXT");
+  EXPECT_NE(dos_name_of("both/ReadMe.txt").find('~'), std::string::npos);
+  EXPECT_EQ(text_of("BOTH\\" + dos_name_of("both/ReadMe.txt")), "mixed");
+
+  // A name that comes later does not take the 8.3 name from the one that has it.
+  drive->file("later/ReadMe.txt", "mixed\r\n");
+  EXPECT_EQ(dos_name_of("later/ReadMe.txt"), "README.TXT");
+  drive->file("later/README.TXT", "upper\r\n");
+  EXPECT_EQ(dos_name_of("later/ReadMe.txt"), "README.TXT");
+  EXPECT_EQ(text_of("LATER\\README.TXT"), "mixed");
+  const std::string alias = dos_name_of("later/README.TXT");
+  EXPECT_NE(alias.find('~'), std::string::npos) << alias;
+  EXPECT_EQ(text_of("LATER\\" + alias), "upper");
+}
+
+TEST_F(DosFs, NamesOutsideCodePage437GetAliasesOfTheirOwn) {
+  const std::vector<std::string> hosts = {
+      "\xE6\x97\xA5\xE6\x9C\xAC.txt",  // two CJK characters
+      "\xE4\xB8\xAD\xE5\x9B\xBD.txt",  // two others
+      "\xFF\xFE.txt",                  // no UTF-8 at all
+      "\xCE\xB1\xCE\xB2\xCE\xB3.txt",  // Greek letters, not all in code page 437
+  };
+  std::map<std::string, std::string> alias;
+  for (auto& h : hosts) {
+    drive->file(h, h + "\r\n");
+    alias[h] = dos_name_of(h);
+  }
+  drive->file("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "new\r\n");  // one more sorting near them
+  std::set<std::string> distinct;
+  for (auto& h : hosts) {
+    EXPECT_TRUE(is_valid_83(alias[h])) << alias[h];
+    EXPECT_EQ(dos_name_of(h), alias[h]);
+    EXPECT_EQ(text_of(alias[h]), h);
+    distinct.insert(alias[h]);
+  }
+  EXPECT_EQ(distinct.size(), hosts.size());
+}
+
+TEST_F(DosFs, AliasesDependOnTheHostNameOnlyNotOnItsNeighbours) {
+  drive->file("one/Long File Name.text");
+  drive->file("two/Long File Aardvark.text");
+  drive->file("two/Long File Name.text");
+  drive->file("two/Long File.text");
+  const std::string alias = dos_name_of("one/Long File Name.text");
+  EXPECT_EQ(dos_name_of("two/Long File Name.text"), alias);
+  // A new run, with the neighbours made first, gives the same alias.
+  std::string root = drive->root();
+  unmount_all_drives();
+  ASSERT_TRUE(mount_drive('C', root));
+  drive->file("three/Long File Aardvark.text");
+  drive->file("three/Long File.text");
+  drive->file("three/Long File Name.text");
+  EXPECT_EQ(dos_name_of("three/Long File Name.text"), alias);
+  EXPECT_EQ(dos_name_of("two/Long File Name.text"), alias);
 }
 
 }  // namespace
