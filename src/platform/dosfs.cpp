@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <set>
 #include <vector>
 
 #include "platform/country.h"
@@ -93,7 +92,48 @@ std::string host_to_alias_chars(std::string_view utf8) {
   return out;
 }
 
-std::string alias_for(const std::string& host_name, const std::set<std::string>& taken) {
+struct Entry {
+  std::string host;  // host name
+  std::string dos;   // 8.3 name, upper case
+};
+
+// The DOS names one host directory has been given during this run.  A name,
+// once given, keeps meaning its host name even when that entry is gone, so a
+// newcomer beside it never takes it over.
+struct DirNames {
+  std::map<std::string, std::string> dos_of;   // host name -> DOS name
+  std::map<std::string, std::string> host_of;  // DOS name -> host name
+  void give(const std::string& host, const std::string& dos) {
+    dos_of[host] = dos;
+    host_of[dos] = host;
+  }
+};
+
+// Keyed by the directory itself, so every path that leads there agrees.
+std::map<std::pair<dev_t, ino_t>, DirNames>& dir_names() {
+  static std::map<std::pair<dev_t, ino_t>, DirNames> t;
+  return t;
+}
+
+// A host name's own 8.3 name, upper case; empty when it has none.
+std::string own_name(const std::string& host_name) {
+  auto cp = host_to_cp437(host_name);
+  if (!cp) return {};
+  std::string up = upcase_name(*cp);
+  return is_valid_83(up) ? up : std::string();
+}
+
+// 16 bits of an FNV-1a hash of the host name's bytes.
+uint16_t name_hash(std::string_view host_name) {
+  uint32_t h = 2166136261u;
+  for (char c : host_name) h = (h ^ uint8_t(c)) * 16777619u;
+  return uint16_t((h >> 16) ^ h);
+}
+
+// The alias of a host name depends on that name alone (two of its characters
+// and a hash of all of it), so it is the same beside any neighbours and in
+// every run; only when the directory has given it already does ~1 count on.
+std::string alias_for(const std::string& host_name, const DirNames& given) {
   std::string s = host_to_alias_chars(host_name);
   std::size_t lead = s.find_first_not_of('.');
   s = lead == std::string::npos ? std::string() : s.substr(lead);
@@ -102,56 +142,63 @@ std::string alias_for(const std::string& host_name, const std::set<std::string>&
   std::string b = dot == std::string::npos ? s : s.substr(0, dot);
   std::string e = dot == std::string::npos ? std::string() : s.substr(dot + 1);
   for (char c : b)
-    if (c != '.' && c != ' ') base += c;
+    if (c != '.' && c != ' ' && base.size() < 2) base += c;
   for (char c : e)
     if (c != ' ' && ext.size() < 3) ext += c;
   if (base.empty()) base = "_";
+  static const char hex[] = "0123456789ABCDEF";
+  uint16_t h = name_hash(host_name);
+  for (int shift = 12; shift >= 0; shift -= 4) base += hex[(h >> shift) & 15];
   for (int n = 1;; ++n) {
     std::string tail = "~" + std::to_string(n);
     std::string name = base.substr(0, 8 - tail.size()) + tail;
     if (!ext.empty()) name += "." + ext;
-    if (!taken.count(name)) return name;
+    if (!given.host_of.count(name)) return name;
   }
 }
 
-struct Entry {
-  std::string host;  // host name
-  std::string dos;   // 8.3 name, upper case
-};
-
-// The DOS names of a host directory.  Host names that are valid 8.3 names
-// keep them (the first in byte order wins when two differ only in case); the
-// others get ~N aliases after them, so an alias only changes when names of
-// the same stem come or go.
-int map_directory(const std::string& host_dir, std::vector<Entry>& out) {
+// The DOS names of the entries a host directory has now, in host byte order.
+// Names it has not had before are given theirs: a valid 8.3 name keeps it
+// unless it is taken (of names that differ only in case, the first in byte
+// order has it), every other name gets its alias.  names: the directory's
+// table, with the names of entries that are gone.
+int map_directory(const std::string& host_dir, std::vector<Entry>& out, const DirNames** names = nullptr) {
   out.clear();
   DIR* d = ::opendir(host_dir.c_str());
   if (!d) return dos_error_from_errno(errno, doserr::kPathNotFound);
-  std::vector<std::string> names;
+  struct stat st;
+  if (::fstat(::dirfd(d), &st) != 0) {
+    int e = dos_error_from_errno(errno, doserr::kPathNotFound);
+    ::closedir(d);
+    return e;
+  }
+  std::vector<std::string> hosts;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(std::move(n));
+    if (n != "." && n != "..") hosts.push_back(std::move(n));
   }
   ::closedir(d);
-  std::sort(names.begin(), names.end());
-  std::set<std::string> taken;
-  std::vector<bool> done(names.size());
-  out.resize(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    out[i].host = names[i];
-    if (auto cp = host_to_cp437(names[i])) {
-      std::string up = upcase_name(*cp);
-      if (is_valid_83(up) && taken.insert(up).second) {
-        out[i].dos = up;
-        done[i] = true;
-      }
+  std::sort(hosts.begin(), hosts.end());
+  DirNames& t = dir_names()[{st.st_dev, st.st_ino}];
+  // A holder that is gone leaves its own 8.3 name to a case variant of it (a
+  // file written again as "README.TXT" after "readme.txt"); an alias stays.
+  auto free_for = [&](const std::string& up) {
+    auto held = t.host_of.find(up);
+    if (held == t.host_of.end()) return true;
+    if (std::binary_search(hosts.begin(), hosts.end(), held->second) || own_name(held->second) != up) return false;
+    t.dos_of.erase(held->second);
+    return true;
+  };
+  for (auto& h : hosts)
+    if (!t.dos_of.count(h)) {
+      std::string up = own_name(h);
+      if (!up.empty() && free_for(up)) t.give(h, up);
     }
-  }
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!done[i]) {
-      out[i].dos = alias_for(names[i], taken);
-      taken.insert(out[i].dos);
-    }
+  for (auto& h : hosts)
+    if (!t.dos_of.count(h)) t.give(h, alias_for(h, t));
+  out.reserve(hosts.size());
+  for (auto& h : hosts) out.push_back({h, t.dos_of[h]});
+  if (names) *names = &t;
   return 0;
 }
 
@@ -255,23 +302,29 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new) 
       continue;
     }
     std::string want = lookup_form(c);
-    if (int e = map_directory(host, entries)) { r.error = e; return r; }
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& en) { return en.dos == want; });
-    if (it == entries.end()) {
+    const DirNames* names = nullptr;
+    if (int e = map_directory(host, entries, &names)) { r.error = e; return r; }
+    auto given = names->host_of.find(want);
+    bool live = given != names->host_of.end() &&
+                std::binary_search(entries.begin(), entries.end(), Entry{given->second, want},
+                                   [](const Entry& a, const Entry& b) { return a.host < b.host; });
+    if (!live) {
       if (!last) { r.error = doserr::kPathNotFound; return r; }
-      if (has_wildcards(want) || !is_valid_83(want)) {
+      if (given == names->host_of.end() && (has_wildcards(want) || !is_valid_83(want))) {
         r.error = wants_new ? doserr::kPathNotFound : doserr::kFileNotFound;
         return r;
       }
       r.exists = false;
-      r.new_name = cp437_to_utf8(c.back() == '.' ? c.substr(0, c.size() - 1) : c);
+      // A name given to an entry that is gone still means that host name.
+      r.new_name = given != names->host_of.end() ? given->second
+                                                 : cp437_to_utf8(c.back() == '.' ? c.substr(0, c.size() - 1) : c);
       if (!wants_new) { r.error = doserr::kFileNotFound; }
       host = join(host, r.new_name);
       dos.push_back(want);
       break;
     }
-    host = join(host, it->host);
-    dos.push_back(it->dos);
+    host = join(host, given->second);
+    dos.push_back(want);
     hosts.push_back(host);
     if (!last && !is_dir(host)) { r.error = doserr::kPathNotFound; return r; }
     if (last) r.exists = true;
@@ -333,6 +386,7 @@ bool mount_drive(char letter, const std::string& host_folder) {
 void unmount_all_drives() {
   drives().clear();
   searches().clear();
+  dir_names().clear();
   cur_drive = 3;
 }
 

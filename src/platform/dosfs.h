@@ -83,8 +83,12 @@ struct Resolved {
 // wants_new: a missing last component is no error (create, mkdir, rename).
 Resolved resolve_path(std::string_view dos_path, bool wants_new = false);
 
-// The 8.3 name a host directory entry shows as; host_names are the other
-// names of the same directory (the alias of a long name depends on them).
+// A host name that is a valid 8.3 name shows as that name in upper case; any
+// other gets an alias made of two of its characters, a hash of the whole name
+// and ~1 ("LO5C2E~1.TXT"), so the alias is the same in every run.  Within a
+// run a DOS name, once given, keeps meaning its host name: a name appearing
+// beside it never takes it over, and when the entry is gone the name finds
+// nothing (and creating it makes that host name again).
 bool is_valid_83(std::string_view cp437_name);
 std::string upcase_name(std::string_view cp437);
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -106,23 +107,24 @@ class DosFs : public ::testing::Test {
 
 TEST_F(DosFs, HostNamesShowAsUpperCase83NamesOrStableAliases) {
   tree();
+  // The aliases are the same in every run: paths stored in files rely on them.
   std::vector<Seen> want = {
-      {"CACHE~1", DIRECTORY | HIDDEN}, {"B\x8eR.TXT", ARCHIVE},    {"GAMES", DIRECTORY},
-      {"LONGFI~1.TEX", ARCHIVE},        {"LONGFI~1.TXT", ARCHIVE},  {"NOEXT", ARCHIVE},
-      {"PROFIL~1", ARCHIVE | HIDDEN},   {"README.TXT", ARCHIVE},    {"README~1.TXT", ARCHIVE},
-      {"RO.DAT", ARCHIVE | READONLY},   {"__~1.TXT", ARCHIVE},
+      {"CAB2DB~1", DIRECTORY | HIDDEN}, {"B\x8eR.TXT", ARCHIVE},    {"GAMES", DIRECTORY},
+      {"LO8674~1.TEX", ARCHIVE},        {"LO74BD~1.TXT", ARCHIVE},  {"NOEXT", ARCHIVE},
+      {"PR6839~1", ARCHIVE | HIDDEN},   {"README.TXT", ARCHIVE},    {"RE8D96~1.TXT", ARCHIVE},
+      {"RO.DAT", ARCHIVE | READONLY},   {"__33C9~1.TXT", ARCHIVE},
   };
   std::sort(want.begin(), want.end(), [](const Seen& a, const Seen& b) { return a.name < b.name; });
   EXPECT_EQ(find_all("*.*", ANYFILE), want);
 
   // Each name leads back to its own host file, whatever case it is typed in.
   EXPECT_EQ(text_of("readme.txt"), "upper");
-  EXPECT_EQ(text_of("README~1.TXT"), "mixed");
-  EXPECT_EQ(text_of("c:\\longfi~1.tex"), "long");
-  EXPECT_EQ(text_of("LONGFI~1.TXT"), "second long");
-  EXPECT_EQ(text_of("profil~1"), "dot");
+  EXPECT_EQ(text_of("RE8D96~1.TXT"), "mixed");
+  EXPECT_EQ(text_of("c:\\lo8674~1.tex"), "long");
+  EXPECT_EQ(text_of("LO74BD~1.TXT"), "second long");
+  EXPECT_EQ(text_of("pr6839~1"), "dot");
   EXPECT_EQ(text_of("b\x84r.txt"), "umlaut");  // typed with a lower-case ä
-  EXPECT_EQ(text_of("__~1.TXT"), "cjk");
+  EXPECT_EQ(text_of("__33C9~1.TXT"), "cjk");
 
   // The aliases stay the same from search to search.
   EXPECT_EQ(find_all("*.*", ANYFILE), want);
@@ -132,8 +134,8 @@ TEST_F(DosFs, AttributeMaskSelectsHiddenAndDirectoriesOnlyWhenAsked) {
   tree();
   std::vector<std::string> plain, dirs;
   for (auto& s : find_all("*.*", 0)) plain.push_back(s.name);
-  EXPECT_EQ(plain, (std::vector<std::string>{"B\x8eR.TXT", "LONGFI~1.TEX", "LONGFI~1.TXT", "NOEXT", "README.TXT",
-                                             "README~1.TXT", "RO.DAT", "__~1.TXT"}));
+  EXPECT_EQ(plain, (std::vector<std::string>{"B\x8eR.TXT", "LO74BD~1.TXT", "LO8674~1.TEX", "NOEXT", "RE8D96~1.TXT",
+                                             "README.TXT", "RO.DAT", "__33C9~1.TXT"}));
   for (auto& s : find_all("*.*", DIRECTORY))
     if (s.attr & DIRECTORY) dirs.push_back(s.name);
   EXPECT_EQ(dirs, std::vector<std::string>{"GAMES"});
@@ -167,16 +169,24 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
 
 TEST_F(DosFs, LargeDirectoriesAreListedWhole) {
   for (int i = 0; i < 600; ++i) drive->file("many/file" + std::to_string(i) + ".dat", "");
-  for (int i = 0; i < 30; ++i) drive->file("many/a long name " + std::to_string(i) + ".dat", "");
+  for (int i = 0; i < 600; ++i) drive->file("many/a long name " + std::to_string(i) + ".dat", std::to_string(i));
   auto all = find_all("MANY\\*.*", ANYFILE);
-  EXPECT_EQ(all.size(), 632u);  // with "." and ".."
-  std::set<std::string> names;
-  for (auto& s : all) names.insert(s.name);
+  EXPECT_EQ(all.size(), 1202u);  // with "." and ".."
+  std::set<std::string> names, counted_on;
+  for (auto& s : all) {
+    names.insert(s.name);
+    std::size_t tilde = s.name.find('~');
+    if (tilde != std::string::npos && s.name.compare(tilde, 3, "~1.") != 0) counted_on.insert(s.name);
+  }
   EXPECT_EQ(names.size(), all.size()) << "every entry has a name of its own";
   EXPECT_TRUE(names.count("FILE599.DAT"));
-  EXPECT_TRUE(names.count("ALONGN~9.DAT"));
-  EXPECT_TRUE(names.count("ALONG~10.DAT"));
-  EXPECT_EQ(text_of("MANY\\ALONG~10.DAT"), "");
+  // So many long names of one stem share a hash; the counter tells them apart.
+  ASSERT_FALSE(counted_on.empty());
+  for (const std::string& dos : counted_on)
+    for (std::string name : {dos, dos.substr(0, dos.find('~')) + "~1.DAT"}) {
+      std::string host = "many/a long name " + text_of("MANY\\" + name) + ".dat";
+      EXPECT_EQ(dos_name_of(host), name) << "leads back to its own file";
+    }
 }
 
 TEST_F(DosFs, ErrorNumbers) {
@@ -421,14 +431,14 @@ TEST_F(DosFs, DiskSpaceAndAttributes) {
 
 TEST_F(DosFs, HostPathsSeenThroughTheDrives) {
   drive->dir("Work/Long Folder");
-  EXPECT_EQ(dos_path_of_host(drive->host("Work/Long Folder")), "C:\\WORK\\LONGFO~1");
+  EXPECT_EQ(dos_path_of_host(drive->host("Work/Long Folder")), "C:\\WORK\\LO5F4A~1");
   EXPECT_EQ(dos_path_of_host(drive->root()), "C:\\");
   EXPECT_EQ(dos_path_of_host("/"), "");
   ASSERT_TRUE(mount_drives("D=" + drive->host("Work"), drive->host("Work/Long Folder"), false));
   EXPECT_EQ(current_drive(), 4);
   PStr<255> d;
   GETDIR(0, d);
-  EXPECT_EQ(d, "D:\\LONGFO~1");
+  EXPECT_EQ(d, "D:\\LO5F4A~1");
   EXPECT_FALSE(mount_drives("D=/no/such/folder", "/", false));
 }
 
@@ -448,7 +458,7 @@ TEST_F(DosFs, AnAliasKeepsItsEntryWhenNamesAppearBesideIt) {
   EXPECT_EQ(text_of("OWN.TXT"), "own") << "the current directory is still the first folder";
   EXPECT_EQ(text_of("\\" + own + "\\OWN.TXT"), "own");
   ASSERT_EQ(write_text("hdob.cnf", "cnf"), 0);
-  EXPECT_EQ(drive->read("zentrix-e2e-m/hdob.cnf"), "cnf\r\n");
+  EXPECT_EQ(drive->read("zentrix-e2e-m/hdob.cnf"), "cnf");
 
   // Every folder has a name of its own, and each leads to its folder.
   std::set<std::string> names;
@@ -496,9 +506,17 @@ TEST_F(DosFs, AGoneEntryLeavesItsAliasUnresolved) {
   FINDFIRST(file, ANYFILE, s);
   EXPECT_EQ(DOSERROR, 18);
 
+  // A host file named like the gone entry's alias does not take the alias over.
+  std::string like_alias = file;
+  for (char& ch : like_alias) ch = char(std::tolower(uint8_t(ch)));
+  drive->file(like_alias, "impostor\r\n");
+  EXPECT_NE(dos_name_of(like_alias), file);
+  EXPECT_EQ(reset_result(file), 2);
+
   // Made again through its alias, the entry gets its own host name back.
   ASSERT_EQ(write_text(file, "again"), 0);
-  EXPECT_EQ(drive->read("Long File Name.text"), "again\r\n");
+  EXPECT_EQ(drive->read("Long File Name.text"), "again");
+  EXPECT_EQ(drive->read(like_alias), "impostor\r\n");
   EXPECT_EQ(dos_name_of("Long File Name.text"), file);
   drive->file("Long Folder Name/in.txt", "back\r\n");
   EXPECT_EQ(dos_name_of("Long Folder Name"), folder);
@@ -522,6 +540,15 @@ TEST_F(DosFs, NamesThatDifferOnlyInCase) {
   const std::string alias = dos_name_of("later/README.TXT");
   EXPECT_NE(alias.find('~'), std::string::npos) << alias;
   EXPECT_EQ(text_of("LATER\\" + alias), "upper");
+
+  // Gone, an 8.3 name goes to the next case variant of it, as when a tool
+  // writes the file again in other case.
+  drive->file("again/readme.txt", "old\r\n");
+  EXPECT_EQ(text_of("AGAIN\\README.TXT"), "old");
+  std::filesystem::remove(drive->host("again/readme.txt"));
+  drive->file("again/ReadMe.TXT", "new\r\n");
+  EXPECT_EQ(dos_name_of("again/ReadMe.TXT"), "README.TXT");
+  EXPECT_EQ(text_of("AGAIN\\README.TXT"), "new");
 }
 
 TEST_F(DosFs, NamesOutsideCodePage437GetAliasesOfTheirOwn) {
