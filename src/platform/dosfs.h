@@ -85,10 +85,12 @@ Resolved resolve_path(std::string_view dos_path, bool wants_new = false);
 
 // A host name that is a valid 8.3 name shows as that name in upper case; any
 // other gets an alias made of two of its characters, a hash of the whole name
-// and ~1 ("LO5C2E~1.TXT"), so the alias is the same in every run.  Within a
-// run a DOS name, once given, keeps meaning its host name: a name appearing
-// beside it never takes it over, and when the entry is gone the name finds
-// nothing (and creating it makes that host name again).
+// and ~1 ("LO5C2E~1.TXT"; ~2, ~3 ... only when that is taken), so the alias is
+// the same in every run.  Within a run a DOS name, once given, keeps meaning
+// its host name: a name appearing beside it never takes it over, and when the
+// entry is gone the name finds nothing (creating it makes that host name
+// again).  Only an 8.3 name of its own, when its entry is gone, goes to a host
+// name that differs from it in case.
 bool is_valid_83(std::string_view cp437_name);
 std::string upcase_name(std::string_view cp437);
 
