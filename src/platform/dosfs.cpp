@@ -390,14 +390,14 @@ void unmount_all_drives() {
   cur_drive = 3;
 }
 
-bool mount_drives(std::string_view spec, const std::string& host_cwd, bool map_root_as_c) {
+bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c) {
   unmount_all_drives();
   if (map_root_as_c) mount_drive('C', "/");
   bool ok = true;
   std::size_t pos = 0;
-  while (pos <= spec.size() && !spec.empty()) {
-    std::size_t comma = spec.find(',', pos);
-    std::string_view item = spec.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+  while (pos <= mapping.size() && !mapping.empty()) {
+    std::size_t comma = mapping.find(',', pos);
+    std::string_view item = mapping.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
     if (!item.empty()) {
       if (item.size() < 3 || item[1] != '=' || !mount_drive(item[0], std::string(item.substr(2)))) ok = false;
     }

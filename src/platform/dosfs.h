@@ -52,12 +52,12 @@ inline constexpr uint8_t ANYFILE = 0x3F;
 
 // --- Drives --------------------------------------------------------------
 
-// Maps drive letters to host folders: C: is the host root unless the spec
-// names it; spec is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data".  The
+// Maps drive letters to host folders: C: is the host root unless the mapping
+// names it; mapping is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data".  The
 // current drive and directory become those of host_cwd as seen through the
 // drives (C:\ when no drive holds it).  Drives that are not host folders
-// are left out.  Returns false when the spec has an entry it cannot use.
-bool mount_drives(std::string_view spec, const std::string& host_cwd, bool map_root_as_c = true);
+// are left out.  Returns false when the mapping has an entry it cannot use.
+bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c = true);
 // Removes every drive (the headless start: tests mount their own folders).
 void unmount_all_drives();
 // One drive: letter -> host folder (replaces a mapping of the same letter).
