@@ -64,10 +64,14 @@ class Installation : public ::testing::Test {
     ASSERT_TRUE(t.wait_text("Drück auf RETURN.")) << t.screen_text();
     ASSERT_TRUE(t.wait_text("Wir gratulieren zum Erwerb dieses komplexen"));
     EXPECT_NE(t.row_text(3).find("Das ist ein Infotext"), std::string::npos) << t.row_text(3);
-    // Escape and F1 do nothing here; only Enter goes on.
+    // Escape, F1 and a click do nothing here; only Enter goes on.
     t.send(kAlt);
     t.pump(300);
     t.send(kF1);
+    t.pump(300);
+    t.send("\x1b[<0;40;22M");
+    t.pump(100);
+    t.send("\x1b[<0;40;22m");
     t.pump(300);
     EXPECT_TRUE(t.wait_text("Drück auf RETURN.", 100));
     EXPECT_EQ(t.screen_text().find("Geh zuerst"), std::string::npos);
