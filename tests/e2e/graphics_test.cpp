@@ -27,19 +27,19 @@ TEST(Graphics, PageInCharactersThenTheTextScreenAgain) {
     ASSERT_TRUE(t.wait_text("Textseite vorher")) << t.screen_text();
     t.send("x");
     ASSERT_TRUE(t.wait_text("Yerks/Byte")) << t.screen_text();
-    t.pump(100);
     EXPECT_EQ(t.row_text(1).substr(t.row_text(1).size() - 10), "Yerks/Byte");
-    EXPECT_EQ(t.row_text(2).rfind("  Bitte warten...", 0), 0u) << t.row_text(2);
-    EXPECT_GT(braille_cells(t), 100);
+    EXPECT_TRUE(t.wait_for([&] { return t.row_text(2).rfind("  Bitte warten...", 0) == 0; }))
+        << t.row_text(2);
+    EXPECT_TRUE(t.wait_for([&] { return braille_cells(t) > 100; })) << t.screen_text();
     EXPECT_EQ(t.cell(71, 1).fg, 15);
-    EXPECT_EQ(t.screen_text().find("Textseite"), std::string::npos);
+    EXPECT_TRUE(t.wait_gone("Textseite")) << t.screen_text();
+    EXPECT_TRUE(t.wait_for([&] { return !t.cursor().visible; }));
     EXPECT_EQ(t.screen_text().find("Gi="), std::string::npos);  // the query left no trace
-    EXPECT_FALSE(t.cursor().visible);
     t.send("x");
     ASSERT_TRUE(t.wait_text("Textseite danach")) << t.screen_text();
-    t.pump(100);
-    EXPECT_EQ(braille_cells(t), 0) << t.screen_text();
-    EXPECT_EQ(t.cell(1, 3).bg, 4);  // the text screen is drawn again in its colours
+    EXPECT_TRUE(t.wait_for([&] { return braille_cells(t) == 0; })) << t.screen_text();
+    // The text screen is drawn again in its colours.
+    EXPECT_TRUE(t.wait_for([&] { return t.cell(1, 3).bg == 4; }));
     t.send("x");
     EXPECT_EQ(t.wait_exit(), 0);
   }
@@ -54,14 +54,16 @@ TEST(Graphics, PicturesLeaveNoTraceInATextTerminal) {
   t.start(kGraphShow, {}, {{"ZENTRIX_GRAPHICS", "sixel"}});
   ASSERT_TRUE(t.wait_text("Textseite vorher")) << t.screen_text();
   t.send("x");
-  ASSERT_TRUE(t.pump(3000, [&] { return t.output().find("\x1bP") != std::string::npos; }));
-  t.pump(100);
+  // The whole picture, up to its string terminator, has reached the emulator.
+  ASSERT_TRUE(t.wait_for([&] {
+    std::size_t p = t.output().find("\x1bP");
+    return p != std::string::npos && t.output().find("\x1b\\", p) != std::string::npos;
+  }));
   EXPECT_EQ(t.screen_text().find_first_not_of(" \n"), std::string::npos) << t.screen_text();
   t.send("x");
   ASSERT_TRUE(t.wait_text("Textseite danach")) << t.screen_text();
-  t.pump(100);
-  EXPECT_EQ(t.row_text(2), "");
-  EXPECT_EQ(t.cell(1, 3).bg, 4);
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(2).empty() && t.cell(1, 3).bg == 4; }))
+      << t.screen_text();
   t.send("x");
   EXPECT_EQ(t.wait_exit(), 0);
 }

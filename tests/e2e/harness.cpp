@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cstdlib>
@@ -98,16 +99,24 @@ void Terminal::start(const std::string& path, const std::vector<std::string>& ar
   winsize ws{};
   ws.ws_col = uint16_t(cols_);
   ws.ws_row = uint16_t(rows_);
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+  // Read before the child runs: once it runs it may have switched to raw mode.
+  tcgetattr(slave, &initial_);
+  slave_name_ = ptsname(master_);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
     apply_env(env);
     exec_child(path, args, cwd);
   }
+  close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  tcgetattr(master_, &initial_);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
 
 void Terminal::send(std::string_view bytes) {
@@ -151,6 +160,29 @@ bool Terminal::pump(int ms, const std::function<bool()>& pred) {
 
 bool Terminal::wait_text(std::string_view text, int ms) {
   return pump(ms, [&] { return screen_text().find(text) != std::string::npos; });
+}
+
+bool Terminal::wait_gone(std::string_view text, int ms) {
+  return pump(ms, [&] { return screen_text().find(text) == std::string::npos; });
+}
+
+bool Terminal::wait_row(int row, std::string_view text, int ms) {
+  return pump(ms, [&] { return row_text(row).find(text) != std::string::npos; });
+}
+
+bool Terminal::wait_taken(int ms) {
+  // Bytes still waiting on the program's side of the terminal.
+  auto unread = [&] {
+    int fd = ::open(slave_name_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int n = 0;
+    if (ioctl(fd, FIONREAD, &n) != 0) n = 0;
+    ::close(fd);
+    return n;
+  };
+  bool taken = pump(kWaitMs, [&] { return unread() == 0; });
+  pump(ms);
+  return taken;
 }
 
 int Terminal::wait_exit(int ms) {

@@ -65,6 +65,11 @@ class Screen {
   bool alt_screen_ = false;
 };
 
+// How long a test waits for what it expects: generous, because a loaded
+// machine may hold the program back for seconds; only a failing test waits
+// this long.
+constexpr int kWaitMs = 20000;
+
 // A program in a pseudo-terminal, with a Screen behind it.
 class Terminal : public Screen {
  public:
@@ -79,16 +84,27 @@ class Terminal : public Screen {
   void send(std::string_view bytes);
   // Reads output for up to ms milliseconds (until pred holds, when given).
   bool pump(int ms, const std::function<bool()>& pred = {});
+  // Waits until pred holds.
+  bool wait_for(const std::function<bool()>& pred, int ms = kWaitMs) { return pump(ms, pred); }
   // Waits until the screen shows text (UTF-8) somewhere.
-  bool wait_text(std::string_view text, int ms = 5000);
+  bool wait_text(std::string_view text, int ms = kWaitMs);
+  // Waits until text is nowhere on the screen.
+  bool wait_gone(std::string_view text, int ms = kWaitMs);
+  // Waits until row (1-based) shows text somewhere.
+  bool wait_row(int row, std::string_view text, int ms = kWaitMs);
+  // Waits until the program has read everything sent to it, then lets it
+  // run for ms more: for keys that show nothing, such as a lone Esc, whose
+  // meaning depends on what follows and when.
+  bool wait_taken(int ms = 300);
   // Waits for the end; exit code, or 128 + signal; -1 on timeout.
-  int wait_exit(int ms = 5000);
+  int wait_exit(int ms = kWaitMs);
   void signal(int sig);
   // Resizes the pseudo-terminal (the program gets SIGWINCH).
   void resize(int cols, int rows);
 
   const std::string& output() const { return output_; }  // every byte the program wrote
   termios tty_modes() const;            // the terminal's line settings now
+  // The line settings the program found at its start, before it changed them.
   termios initial_modes() const { return initial_; }
   pid_t pid() const { return pid_; }
 
@@ -96,6 +112,7 @@ class Terminal : public Screen {
 
  private:
   int master_ = -1;
+  std::string slave_name_;
   pid_t pid_ = -1;
   int status_ = -1;
   bool exited_ = false;

@@ -20,8 +20,7 @@ TEST(Hilfe, ViewerPagesThroughTheKeySummaryInARealTerminal) {
   Terminal t;
   t.start(e2e::prog("hilfe"), {"kurztasten"}, {}, hilfe_ordner());
   ASSERT_TRUE(t.wait_text("Bild↓=Nächste")) << t.screen_text();
-  EXPECT_NE(t.row_text(22).find("Bild↑=Vorherige   <─┘=Eingabe   F1=Hilfe"), std::string::npos)
-      << t.row_text(22);
+  EXPECT_TRUE(t.wait_row(22, "Bild↑=Vorherige   <─┘=Eingabe   F1=Hilfe")) << t.row_text(22);
   EXPECT_EQ(t.cell(6, 4).ch, U'┌');
   EXPECT_NE(t.row_text(4).find("─ Menüs ─"), std::string::npos) << t.row_text(4);
   EXPECT_NE(t.row_text(5).find("F10 oder Alt    Menüzeile aktivieren"), std::string::npos);
@@ -32,13 +31,13 @@ TEST(Hilfe, ViewerPagesThroughTheKeySummaryInARealTerminal) {
   ASSERT_TRUE(t.wait_text("─ Dialoge ─")) << t.screen_text();
   t.send("\x1bOP");  // F1: the key summary of the viewer
   ASSERT_TRUE(t.wait_text("Verwenden Sie folgende Tasten im Hilfefenster:")) << t.screen_text();
-  EXPECT_NE(t.screen_text().find("Bild↑  vorige Seite ansehen"), std::string::npos);
+  EXPECT_TRUE(t.wait_text("Bild↑  vorige Seite ansehen")) << t.screen_text();
   t.send("\r");
-  t.pump(300);
-  EXPECT_EQ(t.screen_text().find("Verwenden Sie"), std::string::npos);
+  EXPECT_TRUE(t.wait_gone("Verwenden Sie")) << t.screen_text();
+  EXPECT_TRUE(t.wait_text("─ Dialoge ─")) << t.screen_text();
   t.send("\r");  // leaves the viewer
   ASSERT_TRUE(t.wait_text("Geschlossen")) << t.screen_text();
-  EXPECT_EQ(t.cell(6, 4).ch, U'▒') << "the screen below is back";
+  EXPECT_TRUE(t.wait_for([&] { return t.cell(6, 4).ch == U'▒'; })) << "the screen below is back";
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }
@@ -47,16 +46,15 @@ TEST(Hilfe, IndexOpensTheChosenTopic) {
   Terminal t;
   t.start(e2e::prog("hilfe"), {}, {}, hilfe_ordner());
   ASSERT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
-  EXPECT_NE(t.row_text(10).find("Die wichtigsten Tasten von Zentrix"), std::string::npos)
-      << t.screen_text();
+  EXPECT_TRUE(t.wait_row(10, "Die wichtigsten Tasten von Zentrix")) << t.screen_text();
   t.send("\x1b[B");  // down to the index's own topic
   t.send("\r");
   ASSERT_TRUE(t.wait_text("─ Hilfeindex ─")) << t.screen_text();
   t.send("\r");
-  t.pump(300);
-  EXPECT_NE(t.screen_text().find("Index der Hilfsbildschirme"), std::string::npos);
+  EXPECT_TRUE(t.wait_gone("─ Hilfeindex ─")) << t.screen_text();
+  EXPECT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
   t.send("\x1b");
-  ASSERT_TRUE(t.wait_text("Geschlossen", 8000)) << t.screen_text();
+  ASSERT_TRUE(t.wait_text("Geschlossen")) << t.screen_text();
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }

@@ -54,7 +54,7 @@ TEST(InputEndToEnd, AltByEscPrefixIsPressKeyRelease) {
   Terminal t;
   start(t);
   t.send("\x1b" "f");
-  ASSERT_TRUE(t.wait_text("E10 T0")) << t.screen_text();
+  ASSERT_TRUE(t.wait_text("E10 T0 F0")) << t.screen_text();
   std::string s = t.screen_text();
   std::size_t press = s.find("E9 T0 F8"), key = s.find("E8 T289 F8"), release = s.find("E10 T0 F0");
   ASSERT_NE(press, std::string::npos) << s;
@@ -92,9 +92,10 @@ TEST(InputEndToEnd, WithoutMouseTheTerminalIsNotAskedForReports) {
 TEST(InputEndToEnd, KittyProtocolIsUsedWhereOfferedAndPutBack) {
   Terminal t;
   start(t);
-  EXPECT_NE(t.output().find("\x1b[?u"), std::string::npos);  // the question
-  t.send("\x1b[?0u");                                          // the answer
-  ASSERT_TRUE(t.pump(2000, [&] { return t.output().find("\x1b[>27u") != std::string::npos; }));
+  // The question comes with the first look for input, maybe after the first picture.
+  EXPECT_TRUE(t.wait_for([&] { return t.output().find("\x1b[?u") != std::string::npos; }));
+  t.send("\x1b[?0u");  // the answer
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("\x1b[>27u") != std::string::npos; }));
   t.send("\x1b[57443u");  // Alt alone
   EXPECT_TRUE(t.wait_text("E9 T0 F8")) << t.screen_text();
   t.send("\x1b[57443;3:3u");
@@ -118,6 +119,7 @@ TEST(InputEndToEnd, FatalStopShowsTheBoxAndEndsWithItsCode) {
   EXPECT_EQ(t.cell(12, 6).bg, 1);  // white on red: ANSI colour 1
   // A click does not close it.
   t.send("\x1b[<0;40;12M\x1b[<0;40;12m");
+  t.wait_taken();
   EXPECT_EQ(t.wait_exit(300), -1);
   t.send("\r");
   EXPECT_EQ(t.wait_exit(), 1009 & 0xFF);

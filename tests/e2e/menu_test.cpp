@@ -29,7 +29,7 @@ bool bar_plain(const Terminal& t) {
 void start(Terminal& t) {
   t.start(kMenubar);
   ASSERT_TRUE(t.wait_text("F1 = Help")) << t.screen_text();
-  ASSERT_TRUE(t.pump(3000, [&] { return bar_plain(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return bar_plain(t); })) << t.screen_text();
 }
 
 void expect_restored(const Terminal& t) {
@@ -55,9 +55,10 @@ TEST(MenuBar, F10ArrowsEnterAndEscOnARealBar) {
   EXPECT_EQ(t.row_text(25).substr(0, hint.size()), hint);
 
   t.send(kF10);
-  ASSERT_TRUE(t.pump(3000, [&] { return title_lit(t, 3); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return title_lit(t, 3); })) << t.screen_text();
   EXPECT_EQ(t.cell(9, 1).fg, 4);  // hotkey letters in blue while the menu is entered
-  EXPECT_EQ(t.row_text(25), " Du befindest dich im Filemenu.");
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(25) == " Du befindest dich im Filemenu."; }))
+      << t.row_text(25);
   EXPECT_FALSE(t.cursor().visible);
 
   t.send(kDown);
@@ -65,27 +66,27 @@ TEST(MenuBar, F10ArrowsEnterAndEscOnARealBar) {
   EXPECT_EQ(t.row_text(2).substr(0, std::string("┌┴────┴────┐").size()), "┌┴────┴────┐");
   EXPECT_EQ(t.cell(3, 3).bg, 1);  // the selection bar on New
   t.send(kDown);
-  ASSERT_TRUE(t.pump(3000, [&] { return t.cell(3, 4).bg == 1 && t.cell(3, 3).bg == 7; }));
-  EXPECT_NE(t.row_text(25).find("Lädt und startet"), std::string::npos);
+  ASSERT_TRUE(t.wait_for([&] { return t.cell(3, 4).bg == 1 && t.cell(3, 3).bg == 7; }));
+  EXPECT_TRUE(t.wait_row(25, "Lädt und startet")) << t.row_text(25);
 
   t.send("\r");
   ASSERT_TRUE(t.wait_text("Gewählt: 102")) << t.screen_text();
-  ASSERT_TRUE(t.pump(3000, [&] { return bar_plain(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return bar_plain(t); })) << t.screen_text();
   EXPECT_EQ(t.screen_text().find("Load..."), std::string::npos);
-  EXPECT_EQ(t.row_text(25).substr(0, hint.size()), hint);
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(25).rfind(hint, 0) == 0; })) << t.row_text(25);
 
   // Esc in a pull-down leaves the whole menu.
   t.send(kF10);
   t.send("\r");
   ASSERT_TRUE(t.wait_text("Load...")) << t.screen_text();
   t.send("\x1b");
-  ASSERT_TRUE(t.pump(3000, [&] { return t.screen_text().find("Load...") == std::string::npos; }));
-  ASSERT_TRUE(t.pump(3000, [&] { return bar_plain(t); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return t.screen_text().find("Load...") == std::string::npos; }));
+  ASSERT_TRUE(t.wait_for([&] { return bar_plain(t); })) << t.screen_text();
 
   // Left from the first title wraps to the right-aligned one.
   t.send(kF10);
   t.send(kLeft);
-  ASSERT_TRUE(t.pump(3000, [&] { return title_lit(t, 69); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return title_lit(t, 69); })) << t.screen_text();
   t.send(kDown);
   ASSERT_TRUE(t.wait_text("Information Kurztasten")) << t.screen_text();
   t.send("i");
@@ -104,16 +105,16 @@ TEST(MenuBar, AltAloneWithTheKittyKeyboardProtocol) {
   Terminal t;
   start(t);
   t.send("\x1b[?1u");  // the terminal answers the query: it speaks the protocol
-  t.pump(200);
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("\x1b[>27u") != std::string::npos; }));
   const char* alt_down = "\x1b[57443;3u";
   const char* alt_up = "\x1b[57443;1:3u";
   t.send(alt_down);
-  ASSERT_TRUE(t.pump(3000, [&] { return t.cell(3, 1).fg == 4; })) << "hotkeys lit while Alt is held";
+  ASSERT_TRUE(t.wait_for([&] { return t.cell(3, 1).fg == 4; })) << "hotkeys lit while Alt is held";
   t.send(alt_up);
-  ASSERT_TRUE(t.pump(3000, [&] { return title_lit(t, 3); })) << t.screen_text();
+  ASSERT_TRUE(t.wait_for([&] { return title_lit(t, 3); })) << t.screen_text();
   t.send(alt_down);
   t.send(alt_up);
-  ASSERT_TRUE(t.pump(3000, [&] { return bar_plain(t); })) << bar_colours(t);
+  ASSERT_TRUE(t.wait_for([&] { return bar_plain(t); })) << bar_colours(t);
 
   // Alt+T opens Test; letting Alt go keeps it open.
   t.send(alt_down);

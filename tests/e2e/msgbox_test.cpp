@@ -29,7 +29,7 @@ TEST_P(MessageBox, ClosesOnItsConfirmationOnly) {
   t.start(e2e::prog("msgbox"));
   ASSERT_TRUE(t.wait_text(kHinweis)) << t.screen_text();
   EXPECT_EQ(t.cell(27, 9).ch, U'┌');
-  EXPECT_EQ(t.cell(53, 16).ch, U'┘');
+  EXPECT_TRUE(t.wait_for([&] { return t.cell(53, 16).ch == U'┘'; })) << t.screen_text();
   EXPECT_EQ(t.cell(30, 11).ch, U'D');
   EXPECT_EQ(t.cell(30, 12).ch, U'M');
 
@@ -41,7 +41,7 @@ TEST_P(MessageBox, ClosesOnItsConfirmationOnly) {
   t.send(klick(0, 41, 15));
   t.send(klick(0, 35, 11));
   t.send(klick(2, 35, 15));
-  t.pump(500);
+  t.wait_taken(500);
   EXPECT_TRUE(box_da(t)) << t.screen_text();
   EXPECT_EQ(t.screen_text().find("Geschlossen"), std::string::npos);
 

@@ -53,8 +53,9 @@ TEST(Terminal, ShowsFramesUmlautsGlyphsAndColours) {
   EXPECT_EQ(blink.fg, 10);
   EXPECT_EQ(blink.bg, 0);
   EXPECT_EQ(t.row_text(12), "Zahl:   42 Taste?");
-  EXPECT_EQ(t.cursor().col, 19);
-  EXPECT_EQ(t.cursor().row, 12);
+  // The cursor comes last in the update.
+  EXPECT_TRUE(t.wait_for([&] { return t.cursor().col == 19 && t.cursor().row == 12; }))
+      << t.cursor().col << "," << t.cursor().row;
   EXPECT_TRUE(t.cursor().visible);
 }
 
@@ -148,7 +149,7 @@ TEST(Terminal, SuspendAndResumeRepaintEverything) {
   start_showcase(t);
   size_t before = t.output().size();
   t.send("\x1a");  // Ctrl-Z
-  ASSERT_TRUE(t.pump(3000, [&] { return t.output().find("\x1b[?1049l", before) != std::string::npos; }));
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("\x1b[?1049l", before) != std::string::npos; }));
   t.signal(SIGCONT);
   // Back on the alternate screen, the program draws everything anew.
   auto redrawn = [&] {
@@ -156,9 +157,10 @@ TEST(Terminal, SuspendAndResumeRepaintEverything) {
     size_t back = t.output().find("\x1b[?1049h", left);
     return back != std::string::npos && t.output().find("Grüße", back) != std::string::npos;
   };
-  ASSERT_TRUE(t.pump(3000, redrawn)) << t.output().substr(before);
+  ASSERT_TRUE(t.wait_for(redrawn)) << t.output().substr(before);
   EXPECT_TRUE(t.alt_screen());
-  EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
+  EXPECT_TRUE(t.wait_for([&] { return t.row_text(3) == "║ Grüße: äöüÄÖÜß             ║"; }))
+      << t.row_text(3);
   EXPECT_EQ(t.screen_text().find("Fertig"), std::string::npos);  // Ctrl-Z is no key
   t.send("y");
   EXPECT_EQ(t.wait_exit(), 3);
@@ -172,7 +174,7 @@ TEST(Terminal, AChildGetsTheNormalScreenInCookedModeAndThePictureComesBack) {
   EXPECT_FALSE(t.alt_screen());
   expect_restored(t);
   t.send("fertig\r");
-  ASSERT_TRUE(t.pump(3000, [&] { return t.alt_screen() && t.screen_text().find("Taste?") != std::string::npos; }));
+  ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && t.screen_text().find("Taste?") != std::string::npos; }));
   EXPECT_EQ(t.row_text(3), "║ Grüße: äöüÄÖÜß             ║");
   EXPECT_EQ(t.tty_modes().c_lflag & ICANON, 0u);
   t.send("z");

@@ -51,18 +51,20 @@ class Wuchten : public ::testing::Test {
   }
   void TearDown() override {
     waehlen('f', 'q');
-    EXPECT_EQ(t.wait_exit(5000), 0);
+    EXPECT_EQ(t.wait_exit(), 0);
     fs::remove_all(dir);
   }
+  // Alt with a title's hotkey, then, once the pull-down is open, an entry's hotkey.
   void waehlen(char titel, char eintrag) {
+    std::string vorher = t.screen_text();
     t.send(std::string("\x1b") + titel);
-    t.pump(250);
+    EXPECT_TRUE(t.wait_for([&] { return t.screen_text() != vorher; })) << "Alt+" << titel;
     t.send(std::string(1, eintrag));
   }
-  void antwort(const char* text, int ms = 5000) {
+  void antwort(const char* text, int ms = e2e::kWaitMs) {
     ASSERT_TRUE(t.wait_text(text, ms)) << text << "\n" << t.screen_text();
     t.send("\r");
-    t.pump(200);
+    EXPECT_TRUE(t.wait_gone(text)) << text << "\n" << t.screen_text();
   }
   // The test: the chart moves in characters, then the box names the imbalance.
   int testen() {
@@ -70,12 +72,14 @@ class Wuchten : public ::testing::Test {
     EXPECT_TRUE(t.wait_text("Ich teste die dynamische Unwucht der Festplatte...")) << t.screen_text();
     EXPECT_TRUE(t.wait_text("Sektor in Grad")) << t.screen_text();
     EXPECT_TRUE(t.wait_text("Yerks/Byte"));
-    EXPECT_TRUE(hat_braille(t)) << t.screen_text();
+    EXPECT_TRUE(t.wait_for([&] { return hat_braille(t); })) << t.screen_text();
     const std::string satz = "Die dynamische Unwucht Deiner Platte beträgt ";
     const std::string rest = "Deine Platte ist hienreichend genau ausgewuchtet.";
-    EXPECT_TRUE(t.pump(8000, [&] {
+    // The box, down to its hint line.
+    EXPECT_TRUE(t.wait_for([&] {
       std::string s = t.screen_text();
-      return s.find(satz) != std::string::npos || s.find(rest) != std::string::npos;
+      return (s.find(satz) != std::string::npos || s.find(rest) != std::string::npos) &&
+             s.find("<─┘=Eingabe") != std::string::npos;
     })) << t.screen_text();
     std::string s = t.screen_text();
     int rr = -1;
@@ -88,11 +92,11 @@ class Wuchten : public ::testing::Test {
       rr = std::atoi(s.c_str() + p + std::string("Die Restunwucht beträgt ").size());
     }
     // The text screen is back whole: the menu bar and the background.
-    EXPECT_NE(t.row_text(1).find("File"), std::string::npos) << t.row_text(1);
-    EXPECT_NE(t.row_text(24).find("▒▒▒▒"), std::string::npos) << t.row_text(24);
+    EXPECT_TRUE(t.wait_row(1, "File")) << t.row_text(1);
+    EXPECT_TRUE(t.wait_row(24, "▒▒▒▒")) << t.row_text(24);
     EXPECT_FALSE(hat_braille(t));
     t.send("\r");
-    t.pump(200);
+    EXPECT_TRUE(t.wait_gone("<─┘=Eingabe")) << t.screen_text();
     EXPECT_EQ(lesen(dir / "hd1.gew"), "####\r\n");
     EXPECT_EQ(lesen(dir / "hd2.gew"), "####\r\n");
     return rr;
@@ -120,7 +124,7 @@ TEST_F(Wuchten, TestFilterAndBalancingRun) {
   antwort("partiell ausgewuchtet. Der Vorgang dauert etwa 15 Sek.");
   EXPECT_TRUE(t.wait_text("Festplatte wird gewuchtet")) << t.screen_text();
   EXPECT_TRUE(t.wait_text("Alocation         :")) << t.screen_text();
-  antwort("Ermittle mit Test, wieweit Deine", 30000);
+  antwort("Ermittle mit Test, wieweit Deine", 2 * e2e::kWaitMs);
   std::string hd4 = lesen(dir / "hd4.gew");
   int neu = std::atoi(hd4.c_str());
   EXPECT_EQ(hd4, std::to_string(neu) + "\r\n");

@@ -64,15 +64,16 @@ class Installation : public ::testing::Test {
     ASSERT_TRUE(t.wait_text("Drück auf RETURN.")) << t.screen_text();
     ASSERT_TRUE(t.wait_text("Wir gratulieren zum Erwerb dieses komplexen"));
     EXPECT_NE(t.row_text(3).find("Das ist ein Infotext"), std::string::npos) << t.row_text(3);
-    // Escape, F1 and a click do nothing here; only Enter goes on.
+    // Escape, F1 and a click do nothing here; only Enter goes on.  A lone
+    // Esc must be taken alone, not as Alt with the next key.
     t.send(kAlt);
-    t.pump(300);
+    t.wait_taken();
     t.send(kF1);
-    t.pump(300);
+    t.wait_taken();
     t.send("\x1b[<0;40;22M");
-    t.pump(100);
+    t.wait_taken(100);
     t.send("\x1b[<0;40;22m");
-    t.pump(300);
+    t.wait_taken();
     EXPECT_TRUE(t.wait_text("Drück auf RETURN.", 100));
     EXPECT_EQ(t.screen_text().find("Geh zuerst"), std::string::npos);
     t.send(kEnter);
@@ -84,25 +85,30 @@ class Installation : public ::testing::Test {
     EXPECT_TRUE(t.wait_text("verläuft völlig gefahrlos."));
     t.send(kEnter);
     ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
-    EXPECT_EQ(t.row_text(25).rfind(" F10 oder ALT : Menu  ▒", 0), 0u) << t.row_text(25);
-    EXPECT_NE(t.row_text(1).find("File"), std::string::npos) << t.row_text(1);
+    EXPECT_TRUE(t.wait_for([&] { return t.row_text(25).rfind(" F10 oder ALT : Menu  ▒", 0) == 0; }))
+        << t.row_text(25);
+    EXPECT_TRUE(t.wait_row(1, "File")) << t.row_text(1);
   }
-  // Alt with a title's hotkey, then an entry's hotkey.
+  // Alt with a title's hotkey, then, once the pull-down is open, an entry's hotkey.
   void waehlen(Terminal& t, char titel, char eintrag) {
+    std::string vorher = t.screen_text();
     t.send(std::string(kAlt) + titel);
-    t.pump(250);
+    EXPECT_TRUE(t.wait_for([&] { return t.screen_text() != vorher; })) << "Alt+" << titel;
     t.send(std::string(1, eintrag));
-    t.pump(250);
   }
   // A message box that shows text, closed with Enter.
   void antwort(Terminal& t, const char* text) {
     EXPECT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
     t.send(kEnter);
-    t.pump(200);
+    EXPECT_TRUE(t.wait_gone(text)) << text << "\n" << t.screen_text();
+  }
+  // The menu bar on row 1 of bar 0 (title "Options") or of a sub-bar.
+  void leiste(Terminal& t, const char* titel) {
+    ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
   }
   void beenden(Terminal& t) {
     waehlen(t, 'f', 'q');
-    EXPECT_EQ(t.wait_exit(5000), 0);
+    EXPECT_EQ(t.wait_exit(), 0);
   }
   void expect_restored(const Terminal& t) {
     EXPECT_FALSE(t.alt_screen());
@@ -120,7 +126,7 @@ TEST_F(Installation, AprilAnswersAndEnds) {
     SCOPED_TRACE(wort);
     Terminal t;
     starten(t, {wort});
-    EXPECT_EQ(t.wait_exit(5000), 0);
+    EXPECT_EQ(t.wait_exit(), 0);
     EXPECT_NE(t.screen_text().find(" Stimmt. ZENTRIX ist ein APRILSCHERZ!"), std::string::npos)
         << t.screen_text();
     EXPECT_EQ(t.screen_text().find("╔"), std::string::npos);
@@ -138,7 +144,7 @@ TEST_F(Installation, OtherArgumentsStartNormally) {
     EXPECT_TRUE(t.wait_text(kBanner)) << t.screen_text();
     EXPECT_EQ(t.screen_text().find("APRILSCHERZ"), std::string::npos);
     t.signal(SIGTERM);
-    t.wait_exit(5000);
+    t.wait_exit();
   }
 }
 
@@ -164,11 +170,9 @@ TEST_F(Installation, TreeAndMdOnlyCloseTheMenu) {
   Terminal t;
   starten(t);
   bis_zum_menu(t);
-  t.pump(300);
   std::string vorher = t.screen_text();
   waehlen(t, 't', 'm');
-  t.pump(300);
-  EXPECT_EQ(t.screen_text(), vorher);
+  EXPECT_TRUE(t.wait_for([&] { return t.screen_text() == vorher; })) << t.screen_text();
   beenden(t);
 }
 
@@ -205,8 +209,9 @@ TEST_F(Installation, NewAnswersMoreRudelyEachTime) {
       waehlen(t, 'f', 'n');
       ++nutzung;
       if (nutzung < n) {
+        EXPECT_TRUE(t.wait_text("<─┘=Eingabe")) << t.screen_text();
         t.send(kEnter);
-        t.pump(200);
+        EXPECT_TRUE(t.wait_gone("<─┘=Eingabe")) << t.screen_text();
       }
     }
     antwort(t, text);
@@ -219,7 +224,8 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   starten(t);
   bis_zum_menu(t);
   waehlen(t, 'f', 'e');
-  ASSERT_TRUE(t.wait_text("Hauptmenu")) << t.screen_text();
+  leiste(t, "Anzeigeformat");
+  EXPECT_NE(t.row_text(1).find("Hauptmenu"), std::string::npos) << t.row_text(1);
   waehlen(t, 'e', 'e');
   antwort(t, "Editiermodus ist bei Zentrix nicht eingebaut.");
   waehlen(t, 'e', 'e');
@@ -229,8 +235,8 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   antwort(t, "Vieleicht in der nächsten Version von Zentrix...");
   EXPECT_FALSE(fs::exists(dir / "hdob.cnf"));
   waehlen(t, 'a', 'h');
-  ASSERT_TRUE(t.wait_text("Options")) << t.screen_text();
-  ASSERT_TRUE(fs::exists(dir / "hdob.cnf"));
+  leiste(t, "Options");
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(dir / "hdob.cnf"); }));
   EXPECT_EQ(fs::file_size(dir / "hdob.cnf"), 10773u);
 
   // The table of this run with an entry put in, as a later run would find it.
@@ -241,9 +247,10 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   tabelle[1025] = 1;
   fs::remove(dir / "hdob.cnf");
   waehlen(t, 'f', 'f');
-  ASSERT_TRUE(t.wait_text("Benutzeroberfläche")) << t.screen_text();
+  leiste(t, "Benutzeroberfläche");
   waehlen(t, 'a', 'h');
-  ASSERT_TRUE(t.wait_text("Options")) << t.screen_text();
+  leiste(t, "Options");
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(dir / "hdob.cnf"); }));
   EXPECT_EQ(fs::file_size(dir / "hdob.cnf"), 10773u);
   beenden(t);
 
@@ -252,9 +259,9 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   starten(t2);
   bis_zum_menu(t2);
   waehlen(t2, 'f', 'e');
-  ASSERT_TRUE(t2.wait_text("Anzeigeformat")) << t2.screen_text();
+  leiste(t2, "Anzeigeformat");
   waehlen(t2, 'a', 'h');
-  ASSERT_TRUE(t2.wait_text("Options")) << t2.screen_text();
+  leiste(t2, "Options");
   EXPECT_TRUE(lesen(dir / "hdob.cnf") == tabelle);
   beenden(t2);
 }
