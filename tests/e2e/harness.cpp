@@ -170,6 +170,20 @@ bool Terminal::wait_row(int row, std::string_view text, int ms) {
   return pump(ms, [&] { return row_text(row).find(text) != std::string::npos; });
 }
 
+bool Terminal::choose(char title, char item) {
+  std::string before = screen_text();
+  send(std::string("\x1b") + title);
+  bool opened = pump(kWaitMs, [&] { return screen_text() != before; });
+  send(std::string(1, item));
+  return opened;
+}
+
+bool Terminal::confirm(std::string_view text, int ms) {
+  if (!wait_text(text, ms)) return false;
+  send("\r");
+  return wait_gone(text);
+}
+
 bool Terminal::wait_taken(int ms) {
   // Bytes still waiting on the program's side of the terminal.
   auto unread = [&] {

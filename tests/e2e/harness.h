@@ -96,6 +96,13 @@ class Terminal : public Screen {
   // run for ms more: for keys that show nothing, such as a lone Esc, whose
   // meaning depends on what follows and when.
   bool wait_taken(int ms = 300);
+  // Alt with a title's hotkey, as a terminal sends it (ESC prefix), then,
+  // once the screen shows the pull-down, an item's hotkey.  False when the
+  // screen never changed.
+  bool choose(char title, char item);
+  // Waits for a message box that shows text, closes it with Enter and waits
+  // until the text is gone.  False when either wait ran out.
+  bool confirm(std::string_view text, int ms = kWaitMs);
   // Waits for the end; exit code, or 128 + signal; -1 on timeout.
   int wait_exit(int ms = kWaitMs);
   void signal(int sig);

@@ -54,17 +54,11 @@ class Wuchten : public ::testing::Test {
     EXPECT_EQ(t.wait_exit(), 0);
     fs::remove_all(dir);
   }
-  // Alt with a title's hotkey, then, once the pull-down is open, an entry's hotkey.
   void waehlen(char titel, char eintrag) {
-    std::string vorher = t.screen_text();
-    t.send(std::string("\x1b") + titel);
-    EXPECT_TRUE(t.wait_for([&] { return t.screen_text() != vorher; })) << "Alt+" << titel;
-    t.send(std::string(1, eintrag));
+    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
   }
   void antwort(const char* text, int ms = e2e::kWaitMs) {
-    ASSERT_TRUE(t.wait_text(text, ms)) << text << "\n" << t.screen_text();
-    t.send("\r");
-    EXPECT_TRUE(t.wait_gone(text)) << text << "\n" << t.screen_text();
+    ASSERT_TRUE(t.confirm(text, ms)) << text << "\n" << t.screen_text();
   }
   // The test: the chart moves in characters, then the box names the imbalance.
   int testen() {

@@ -89,18 +89,11 @@ class Installation : public ::testing::Test {
         << t.row_text(25);
     EXPECT_TRUE(t.wait_row(1, "File")) << t.row_text(1);
   }
-  // Alt with a title's hotkey, then, once the pull-down is open, an entry's hotkey.
   void waehlen(Terminal& t, char titel, char eintrag) {
-    std::string vorher = t.screen_text();
-    t.send(std::string(kAlt) + titel);
-    EXPECT_TRUE(t.wait_for([&] { return t.screen_text() != vorher; })) << "Alt+" << titel;
-    t.send(std::string(1, eintrag));
+    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
   }
-  // A message box that shows text, closed with Enter.
   void antwort(Terminal& t, const char* text) {
-    EXPECT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
-    t.send(kEnter);
-    EXPECT_TRUE(t.wait_gone(text)) << text << "\n" << t.screen_text();
+    EXPECT_TRUE(t.confirm(text)) << text << "\n" << t.screen_text();
   }
   // The menu bar on row 1 of bar 0 (title "Options") or of a sub-bar.
   void leiste(Terminal& t, const char* titel) {
