@@ -103,6 +103,8 @@ void mouse_restore_state(const uint8_t* buffer) {
   saved.x = st().x;
   saved.y = st().y;
   saved.buttons = st().buttons;
+  saved.pointer_x = st().pointer_x;
+  saved.pointer_y = st().pointer_y;
   saved.reported = st().reported;
   saved.present = true;
   st() = saved;
@@ -115,6 +117,8 @@ void mouse_report(int column, int row, uint16_t buttons) {
   column = std::clamp(column, 1, kCols);
   row = std::clamp(row, 1, kRows);
   Report r{uint16_t((column - 1) * 8), uint16_t((row - 1) * 8), buttons};
+  st().pointer_x = r.x;
+  st().pointer_y = r.y;
   auto& q = reports().queue;
   if (q.empty() && reports().seen) {
     reports().queue.push_back(r);
@@ -138,7 +142,7 @@ void mouse_apply_reports() {
   st().y = n.y;
   st().buttons = n.buttons;
   r.queue.pop_front();
-  // Without a driver nobody asks; the reports then only move the pointer.
+  // Without a driver nobody asks, so nothing waits.
   r.seen = !st().present;
 }
 
@@ -146,8 +150,8 @@ PointerOverlay pointer_overlay() {
   const MouseState& s = st();
   PointerOverlay o;
   o.visible = s.present && s.reported && s.pointer_counter >= 0 && s.kind == 0;
-  o.column = s.x / 8 + 1;
-  o.row = s.y / 8 + 1;
+  o.column = s.pointer_x / 8 + 1;
+  o.row = s.pointer_y / 8 + 1;
   o.screen_mask = s.screen_mask;
   o.pointer_mask = s.pointer_mask;
   return o;

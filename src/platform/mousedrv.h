@@ -36,16 +36,20 @@ struct MouseState {
   bool present = false;
   int pointer_counter = -1;  // shown at 0
   bool reported = false;     // the terminal has sent a report
+  // What the position query answers: the queued reports one after another.
   uint16_t x = 320, y = 96, buttons = 0;
+  // Where the pointer is drawn: always the newest report, asked for or not.
+  uint16_t pointer_x = 320, pointer_y = 96;
   uint16_t kind = 0, screen_mask = 0x77FF, pointer_mask = 0x7700;
   uint16_t ratio_h = 8, ratio_v = 16;
 };
 const MouseState& mouse_state();
 
 // A mouse report from the terminal: 1-based cell, buttons as driver bits.
-// Reports queue up so that each change of the buttons is seen by one position
-// query (a quick click that arrives whole between two polls is not lost);
-// moves with the same buttons merge into the newest.
+// The pointer moves to it at once.  For the position query reports queue up
+// so that each change of the buttons is seen by one query (a quick click that
+// arrives whole between two polls is not lost); moves with the same buttons
+// merge into the newest.
 void mouse_report(int column, int row, uint16_t buttons);
 // Hands the next queued report to the driver once the last one was asked for;
 // called by the pump.

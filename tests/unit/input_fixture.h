@@ -26,6 +26,8 @@ class InputTest : public ::testing::Test {
     if (mouse) poll();
   }
   void SetUp() override { start(true); }
+  // A shown pointer must not reach the screens of later tests.
+  void TearDown() override { plat::mouse_driver_reset_for_test(std::nullopt); }
 
   EVENT poll() {
     EVENT e{};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "input_fixture.h"
+#include "platform/console.h"
 
 using namespace plat::literals;
 
@@ -265,6 +267,52 @@ TEST_F(InputMouse, ReportsOutsideTheScreenAreClamped) {
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].WSPALTE, 1);
   EXPECT_EQ(e[0].WZEILE, 1);
+}
+
+// The driver moves the pointer on its own: a loop that only reads keys still
+// sees it follow the mouse, while the clicks wait in order for the next query.
+TEST_F(InputMouse, PointerFollowsTheMouseWhileOnlyKeysArePolled) {
+  MSMCURSORON();
+  struct Pump {
+    const char* what;
+    const char* key;  // typed after the move
+    void (*run)();
+  } pumps[] = {{"key test", "", [] { plat::crt::KEYPRESSED(); }},
+               {"key read", "", [] { UTLTASTE(); }},
+               {"console key read", "x", [] { plat::crt::READKEY(); }},
+               {"pump", "", [] { plat::poll(); }}};
+  int col = 3;
+  for (const Pump& p : pumps)
+    for (int step = 0; step < 3; ++step, col += 7) {
+      host->type("\x1b[<35;" + std::to_string(col) + ";" + std::to_string(step + 2) + "M" + p.key);
+      p.run();
+      plat::PointerOverlay o = plat::pointer_overlay();
+      EXPECT_TRUE(o.visible) << p.what;
+      EXPECT_EQ(o.column, col) << p.what << " step " << step;
+      EXPECT_EQ(o.row, step + 2) << p.what << " step " << step;
+    }
+  // A click between, then a move on: the pointer is already there, the events
+  // still come in the order they happened, the click where it was made.
+  host->type("\x1b[<0;30;10M\x1b[<0;30;10m\x1b[<35;50;20M");
+  for (int i = 0; i < 5; ++i) UTLTASTE();
+  EXPECT_EQ(plat::pointer_overlay().column, 50);
+  EXPECT_EQ(plat::pointer_overlay().row, 20);
+  std::vector<EVENT> e;
+  for (int i = 0; i < 20; ++i)
+    if (EVENT x = poll(); x.WART != EVENT_NULL) e.push_back(x);
+  ASSERT_GE(e.size(), 3u);
+  std::vector<uint16_t> k;
+  for (const EVENT& x : e) k.push_back(x.WART);
+  auto press = std::find(k.begin(), k.end(), EVENT_L_PRESS);
+  ASSERT_NE(press, k.end());
+  const EVENT& pe = e[std::size_t(press - k.begin())];
+  EXPECT_EQ(pe.WSPALTE, 30);
+  EXPECT_EQ(pe.WZEILE, 10);
+  ASSERT_NE(press + 1, k.end());
+  EXPECT_EQ(press[1], EVENT_L_RELEASE);
+  EXPECT_EQ(e.back().WART, EVENT_MOUSE_MOVE);
+  EXPECT_EQ(e.back().WSPALTE, 50);
+  EXPECT_EQ(e.back().WZEILE, 20);
 }
 
 class Kitty : public Input {

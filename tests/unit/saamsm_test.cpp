@@ -109,5 +109,6 @@ TEST_F(SaaMsm, RatioIsRecordedAndStateSavedAndRestored) {
   EXPECT_EQ(plat::mouse_state().ratio_h, 15);
   EXPECT_EQ(plat::mouse_state().screen_mask, 0x4000);
   EXPECT_EQ(plat::mouse_state().x, 6 * 8);  // where the mouse is now stays
+  EXPECT_EQ(plat::pointer_overlay().column, 7);
   EXPECT_FALSE(MSMTREIBERRESTORE());  // the buffer is gone
 }
