@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "harness.h"
+#include "restored.h"
 
 using e2e::Terminal;
+using e2e::expect_restored;
 
 namespace {
 
@@ -16,13 +18,6 @@ void start(Terminal& t, const std::map<std::string, std::string>& env = {}) {
   ASSERT_TRUE(t.wait_text("bereit")) << t.screen_text();
 }
 
-void expect_restored(const Terminal& t) {
-  EXPECT_FALSE(t.alt_screen());
-  EXPECT_TRUE(t.cursor().visible);
-  termios now = t.tty_modes(), was = t.initial_modes();
-  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
-  EXPECT_EQ(now.c_oflag & OPOST, was.c_oflag & OPOST);
-}
 
 }  // namespace
 

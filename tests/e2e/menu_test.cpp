@@ -3,8 +3,10 @@
 #include <termios.h>
 
 #include "harness.h"
+#include "restored.h"
 
 using e2e::Terminal;
+using e2e::expect_restored;
 
 namespace {
 
@@ -32,12 +34,6 @@ void start(Terminal& t) {
   ASSERT_TRUE(t.wait_for([&] { return bar_plain(t); })) << t.screen_text();
 }
 
-void expect_restored(const Terminal& t) {
-  EXPECT_FALSE(t.alt_screen());
-  EXPECT_TRUE(t.cursor().visible);
-  termios now = t.tty_modes(), was = t.initial_modes();
-  EXPECT_EQ(now.c_lflag & (ICANON | ECHO), was.c_lflag & (ICANON | ECHO));
-}
 
 std::string bar_colours(const Terminal& t) {
   std::string s;

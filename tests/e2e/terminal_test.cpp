@@ -2,9 +2,11 @@
 #include <signal.h>
 
 #include "harness.h"
+#include "restored.h"
 #include "platform/cp437.h"
 
 using e2e::Terminal;
+using e2e::expect_restored;
 
 namespace {
 
@@ -15,14 +17,6 @@ void start_showcase(Terminal& t, const std::map<std::string, std::string>& env =
   ASSERT_TRUE(t.wait_text("Taste?")) << t.screen_text();
 }
 
-void expect_restored(const Terminal& t) {
-  EXPECT_FALSE(t.alt_screen());
-  EXPECT_TRUE(t.cursor().visible);
-  termios now = t.tty_modes(), was = t.initial_modes();
-  EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
-  EXPECT_EQ(now.c_oflag & OPOST, was.c_oflag & OPOST);
-  EXPECT_EQ(now.c_iflag & ICRNL, was.c_iflag & ICRNL);
-}
 
 }  // namespace
 

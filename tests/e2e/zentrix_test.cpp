@@ -12,9 +12,11 @@
 #include <string>
 
 #include "harness.h"
+#include "restored.h"
 
 namespace fs = std::filesystem;
 using e2e::Terminal;
+using e2e::expect_restored;
 
 namespace {
 
@@ -102,12 +104,6 @@ class Installation : public ::testing::Test {
   void beenden(Terminal& t) {
     waehlen(t, 'f', 'q');
     EXPECT_EQ(t.wait_exit(), 0);
-  }
-  void expect_restored(const Terminal& t) {
-    EXPECT_FALSE(t.alt_screen());
-    EXPECT_TRUE(t.cursor().visible);
-    termios now = t.tty_modes(), was = t.initial_modes();
-    EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
   }
 
   fs::path dir;
