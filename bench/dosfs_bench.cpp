@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dosfile.h"
-#include "platform/dosfs.h"
-#include "platform/headless.h"
+#include "platform/pc/dosfile.h"
+#include "platform/pc/dosfs.h"
+#include "platform/term/headless.h"
 
 namespace {
 

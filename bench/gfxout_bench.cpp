@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/headless.h"
+#include "platform/gfx/graph.h"
+#include "platform/term/headless.h"
 
 using namespace plat;
 

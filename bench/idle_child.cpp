@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"

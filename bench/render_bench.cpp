@@ -22,8 +22,9 @@
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
+#include "platform/term/renderer.h"
+#include "platform/term/terminal.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -198,7 +199,7 @@ struct Result {
 
 Result run_zentrix(const std::vector<Frame>& frames) {
   Sink sink;
-  plat::set_backend(std::make_unique<PtyBackend>(sink.slave));
+  plat::use_backend(std::make_unique<PtyBackend>(sink.slave));
   plat::reset_memory(false);
   plat::TerminalCaps caps;
   caps.rep = true;  // as the xterm-256color entry that ncurses reads

@@ -1,7 +1,7 @@
 #include "app/bioscall.h"
 
-#include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/pc/machine.h"
 
 uint8_t DISKSTATUS = 0;
 

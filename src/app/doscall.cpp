@@ -1,9 +1,9 @@
 #include "app/doscall.h"
 
 #include "app/strings.h"
-#include "platform/dosenv.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/machine.h"
 
 uint16_t ENVSEG = 0;
 uint16_t ENVLEN = 0;

@@ -1,7 +1,8 @@
 // The entry: the terminal, DOS as the program finds it, then the program.
 #include "app/zentrix.h"
-#include "platform/dosenv.h"
-#include "platform/tty.h"
+#include "platform/host.h"
+#include "platform/pc/dosenv.h"
+#include "platform/term/tty.h"
 
 namespace {
 

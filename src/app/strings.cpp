@@ -1,8 +1,8 @@
 #include "app/strings.h"
 
-#include "platform/dosenv.h"
-#include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/machine.h"
 
 FARPTR CASEMAPPTR;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/pc/console.h"
 
 using namespace plat::literals;
 namespace crt = plat::crt;

@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/graph.h"
-#include "platform/input.h"
-#include "platform/renderer.h"
 
 namespace plat {
 
@@ -37,9 +34,51 @@ void lively(uint64_t now_us) {
   idle().since_us = now_us;
 }
 
+struct Hooks {
+  PumpHooks pump;
+  bool (*graphics)() = nullptr;
+  void (*release)() = nullptr;
+  void (*reclaim)() = nullptr;
+  std::vector<std::string> args;
+};
+Hooks& hooks() {
+  static Hooks h;
+  return h;
+}
+
 // In graphics mode the terminal shows the graphics page, not the text page.
-bool show_display() { return graph::up() ? graph::present() : present(); }
+bool show_display() {
+  const Hooks& h = hooks();
+  if (h.graphics) return h.graphics();
+  return h.pump.show ? h.pump.show() : false;
+}
+void feed(std::string_view in, uint64_t now_us) {
+  if (hooks().pump.feed) hooks().pump.feed(in, now_us);
+}
+void tick(uint64_t now_us) {
+  if (hooks().pump.tick) hooks().pump.tick(now_us);
+}
 }  // namespace
+
+void set_pump_hooks(const PumpHooks& h) { hooks().pump = h; }
+void set_graphics_display(bool (*show)()) { hooks().graphics = show; }
+void redraw_display() {
+  if (hooks().pump.redraw) hooks().pump.redraw();
+}
+
+void set_terminal_handover(void (*release)(), void (*reclaim)()) {
+  hooks().release = release;
+  hooks().reclaim = reclaim;
+}
+void terminal_release() {
+  if (hooks().release) hooks().release();
+}
+void terminal_reclaim() {
+  if (hooks().reclaim) hooks().reclaim();
+}
+
+const std::vector<std::string>& program_arguments() { return hooks().args; }
+void set_program_arguments(std::vector<std::string> args) { hooks().args = std::move(args); }
 
 Backend& backend() {
   if (!slot()) throw std::logic_error("no platform backend installed");
@@ -49,7 +88,7 @@ void set_backend(std::unique_ptr<Backend> b) {
   slot() = std::move(b);
   modes() = {};
   idle() = {};
-  invalidate_screen();
+  redraw_display();
 }
 bool has_backend() { return static_cast<bool>(slot()); }
 
@@ -126,7 +165,7 @@ std::vector<std::string> terminal_replies(std::string_view request, std::string_
     buf.erase(0, i);
   }
   other += buf;
-  if (!other.empty()) input_feed(other, b.monotonic_us());
+  if (!other.empty()) feed(other, b.monotonic_us());
   return replies;
 }
 
@@ -144,12 +183,12 @@ void poll(int wait_ms) {
   Idle& i = idle();
   if (wait_ms <= 0 && i.empty >= kIdlePolls && now - i.since_us >= kIdleAfterUs) wait_ms = kIdleWaitMs;
   if (b.read(in, wait_ms) || !in.empty()) {
-    input_feed(in, b.monotonic_us());
+    feed(in, b.monotonic_us());
     lively(b.monotonic_us());
   } else {
     ++i.empty;
   }
-  input_tick(b.monotonic_us());
+  tick(b.monotonic_us());
 }
 
 void delay_ms(unsigned ms) {
@@ -164,10 +203,10 @@ void delay_ms(unsigned ms) {
     if (b.headless()) {
       b.sleep_us(left);
     } else if (b.read(in, int((left + 999) / 1000))) {
-      input_feed(in, b.monotonic_us());
+      feed(in, b.monotonic_us());
     }
   }
-  input_tick(b.monotonic_us());
+  tick(b.monotonic_us());
   show_display();
   lively(b.monotonic_us());
 }

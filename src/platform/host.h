@@ -1,6 +1,16 @@
 // The host behind the DOS services: one backend that carries terminal output,
 // terminal input and time.  The terminal backend drives /dev/tty; the headless
 // backend (tests) scripts input and runs a virtual clock.
+//
+// The platform's folders include one way, each only itself and those before it:
+//   platform/       this seam and the pump, settings, code page 437, PStr, the
+//                   clock, the first megabyte and its heap, the run-time's exit
+//   platform/pc/    what the BIOS, the mouse driver and DOS answer
+//   platform/term/  the terminal: backends, renderer, input decoder
+//   platform/gfx/   the graphics library and its output to the terminal
+// Where a lower folder needs a higher one at run time (the pump showing the
+// screen and taking input, EXEC handing the terminal over), the higher side
+// registers a hook here when it starts.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -36,8 +46,33 @@ class Backend {
 };
 
 Backend& backend();
+// Installs b as it is; the terminal side's use_backend also plugs the
+// renderer and the input decoder into the pump.
 void set_backend(std::unique_ptr<Backend> b);
 bool has_backend();
+
+// What the pump does above the seam.  Unset hooks do nothing.
+struct PumpHooks {
+  bool (*show)() = nullptr;    // brings the terminal up to date; true when it drew
+  void (*redraw)() = nullptr;  // the next show sends the whole screen
+  void (*feed)(std::string_view bytes, uint64_t now_us) = nullptr;  // terminal input
+  void (*tick)(uint64_t now_us) = nullptr;                          // time passed
+};
+void set_pump_hooks(const PumpHooks& hooks);
+// While set, the pump shows this (the graphics page) instead of the text page.
+void set_graphics_display(bool (*show)());
+// The next poll sends the whole screen (after a mode change, a child program).
+void redraw_display();
+
+// Hands the terminal to a child program and takes it back afterwards; the
+// terminal backend registers both, without it they do nothing.
+void set_terminal_handover(void (*release)(), void (*reclaim)());
+void terminal_release();
+void terminal_reclaim();
+
+// The command line the program was started with (argument 0 first).
+const std::vector<std::string>& program_arguments();
+void set_program_arguments(std::vector<std::string> args);
 
 // A ZENTRIX_... setting from the environment; empty when unset.
 std::string setting(const char* name);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dosfile.h"
-#include "platform/dosfs.h"
-#include "platform/ioresult.h"
-#include "platform/video.h"
+#include "platform/pc/dosfile.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/ioresult.h"
+#include "platform/pc/video.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"

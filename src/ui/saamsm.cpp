@@ -1,7 +1,7 @@
 #include "ui/saamsm.h"
 
 #include "platform/host.h"
-#include "platform/mousedrv.h"
+#include "platform/pc/mousedrv.h"
 #include "ui/saaglob.h"
 
 namespace {

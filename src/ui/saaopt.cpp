@@ -1,9 +1,9 @@
 #include "ui/saaopt.h"
 
-#include "platform/dosfile.h"
-#include "platform/ioresult.h"
-#include "platform/machine.h"
-#include "platform/params.h"
+#include "platform/pc/dosfile.h"
+#include "platform/pc/ioresult.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/params.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saavio.h"

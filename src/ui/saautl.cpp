@@ -4,8 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/speaker.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 

@@ -6,7 +6,7 @@
 #include "platform/heap.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
 // Pages hold cells as the adapter does: character byte, then attribute byte,
 // so a buffer of words (attribute * 256 + character) is a page as it stands.

@@ -4,7 +4,7 @@
 #include <streambuf>
 
 #include "platform/heap.h"
-#include "platform/video.h"
+#include "platform/pc/video.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"

@@ -2,8 +2,8 @@
 #include <signal.h>
 
 #include "harness.h"
-#include "restored.h"
 #include "platform/cp437.h"
+#include "restored.h"
 
 using e2e::Terminal;
 using e2e::expect_restored;

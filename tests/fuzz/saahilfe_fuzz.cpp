@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dosfs.h"
-#include "platform/headless.h"
+#include "platform/pc/dosfs.h"
+#include "platform/term/headless.h"
 #include "ui/saahilfe.h"
 
 namespace {

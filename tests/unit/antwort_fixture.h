@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dosenv.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
-#include "platform/renderer.h"
+#include "platform/pc/console.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/term/headless.h"
+#include "platform/term/input.h"
+#include "platform/term/renderer.h"
+#include "platform/term/terminal.h"
 
 namespace testutil {
 
@@ -65,7 +66,7 @@ template <class B = Antworter>
 B& antworter(bool mouse = false) {
   auto b = std::make_unique<B>();
   B& ref = *b;
-  plat::set_backend(std::move(b));
+  plat::use_backend(std::move(b));
   plat::set_terminal_caps(plat::TerminalCaps{});
   plat::reset_memory(false);
   plat::crt::reset_console();

@@ -8,12 +8,13 @@
 #include <functional>
 #include <memory>
 
-#include "platform/headless.h"
 #include "platform/heap.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/term/headless.h"
+#include "platform/term/input.h"
+#include "platform/term/terminal.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"
@@ -45,7 +46,7 @@ class DialogTest : public ::testing::Test {
   void SetUp() override {
     auto b = std::make_unique<Drehbuch>();
     buch = b.get();
-    plat::set_backend(std::move(b));
+    plat::use_backend(std::move(b));
     plat::reset_memory(false);
     buch->set_starvation_limit(5000);
     plat::clear_staged();  // nothing typed in an earlier test reaches this one

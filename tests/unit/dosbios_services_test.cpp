@@ -3,11 +3,11 @@
 #include "app/bioscall.h"
 #include "app/doscall.h"
 #include "app/strings.h"
-#include "platform/dosenv.h"
-#include "platform/dosfs.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video.h"
+#include "platform/term/headless.h"
 #include "tempdrive.h"
 
 using namespace plat;

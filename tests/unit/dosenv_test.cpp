@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "platform/dosenv.h"
-#include "platform/dosfs.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/machine.h"
+#include "platform/term/headless.h"
 #include "tempdrive.h"
 
 using namespace plat;

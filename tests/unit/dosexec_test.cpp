@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dosenv.h"
-#include "platform/dosexec.h"
-#include "platform/dosfs.h"
-#include "platform/headless.h"
-#include "platform/ioresult.h"
 #include "platform/memory.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosexec.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/ioresult.h"
+#include "platform/term/headless.h"
 #include "tempdrive.h"
 
 using namespace plat;

@@ -9,11 +9,11 @@
 #include <set>
 #include <vector>
 
-#include "platform/dosfile.h"
-#include "platform/dosfs.h"
-#include "platform/headless.h"
-#include "platform/ioresult.h"
+#include "platform/pc/dosfile.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/ioresult.h"
 #include "platform/runtime.h"
+#include "platform/term/headless.h"
 #include "tempdrive.h"
 
 using namespace plat;

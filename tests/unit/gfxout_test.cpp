@@ -11,11 +11,12 @@
 #include <fstream>
 
 #include "platform/cp437.h"
-#include "platform/graph.h"
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/renderer.h"
+#include "platform/gfx/graph.h"
+#include "platform/pc/keyboard.h"
+#include "platform/term/headless.h"
+#include "platform/term/input.h"
+#include "platform/term/renderer.h"
+#include "platform/term/terminal.h"
 
 #ifdef ZENTRIX_HAVE_PNG
 #include <png.h>
@@ -414,7 +415,7 @@ TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
            {"x\x1b[?1;2c", Rendition::text},
            {"", Rendition::text}}) {
     install_headless();
-    set_backend(std::make_unique<AnsweringTerminal>(c.answer));
+    use_backend(std::make_unique<AnsweringTerminal>(c.answer));
     gfx_set_rendition(std::nullopt);
     EXPECT_EQ(gfx_rendition(), c.r) << c.answer;
     if (c.answer[0] == 'x') {
@@ -424,7 +425,7 @@ TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
   }
   ::setenv("TERM", "linux", 1);  // the console gets no query
   install_headless();
-  set_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c"));
+  use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c"));
   gfx_set_rendition(std::nullopt);
   EXPECT_EQ(gfx_rendition(), Rendition::text);
   if (term_before.empty()) ::unsetenv("TERM");
@@ -440,7 +441,7 @@ TEST(GfxProbe, SixelPicturesCoverTheTextScreenWhenTheCellSizeIsKnown) {
   struct Case { const char* cell; const char* raster; };
   for (const Case& c : std::initializer_list<Case>{{"\x1b[6;20;10t", "\"1;1;800;480"}, {"", "\"1;1;640;350"}}) {
     install_headless();
-    set_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", c.cell));
+    use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", c.cell));
     gfx_set_rendition(Rendition::sixel);
     int16_t driver = DETECT, mode = 0;
     INITGRAPH(driver, mode, "");

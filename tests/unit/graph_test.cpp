@@ -3,11 +3,11 @@
 #include <set>
 
 #include "platform/cp437.h"
-#include "platform/font8x8.h"
-#include "platform/graph.h"
-#include "platform/headless.h"
+#include "platform/gfx/font8x8.h"
+#include "platform/gfx/graph.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
+#include "platform/term/headless.h"
 
 using namespace plat;
 using namespace plat::literals;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hlpc.h"
-#include "platform/headless.h"
+#include "platform/term/headless.h"
 #include "tempdrive.h"
 #include "ui/saahilfe.h"
 

@@ -3,10 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
-#include "platform/mousedrv.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/term/headless.h"
+#include "platform/term/input.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 using namespace plat::literals;
 

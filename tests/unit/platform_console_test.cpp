@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/headless.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/video.h"
+#include "platform/term/headless.h"
+#include "platform/term/renderer.h"
 
 using namespace plat;
 using namespace plat::crt;

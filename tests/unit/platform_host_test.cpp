@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/pc/keyboard.h"
+#include "platform/term/headless.h"
 
 using namespace plat;
 

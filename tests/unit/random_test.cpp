@@ -1,11 +1,11 @@
-#include "platform/random.h"
+#include "platform/pc/random.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/term/headless.h"
 
 namespace {
 

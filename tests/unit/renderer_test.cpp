@@ -4,12 +4,12 @@
 
 #include "harness.h"
 #include "platform/cp437.h"
-#include "platform/headless.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/video.h"
+#include "platform/term/headless.h"
+#include "platform/term/renderer.h"
 
 using namespace plat;
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "dialog_fixture.h"
 #include "platform/heap.h"
-#include "platform/input.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/term/headless.h"
+#include "platform/term/input.h"
+#include "screen_fixture.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
@@ -20,8 +22,6 @@
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
-#include "dialog_fixture.h"
-#include "screen_fixture.h"
 
 namespace {
 

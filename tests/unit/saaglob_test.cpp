@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/settings.h"
+#include "platform/term/headless.h"
 #include "ui/saaglob.h"
 #include "ui/saavio.h"
 

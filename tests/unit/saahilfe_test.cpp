@@ -5,12 +5,12 @@
 #include <functional>
 #include <set>
 
-#include "dialog_fixture.h"
 #include "app/varunit.h"
+#include "dialog_fixture.h"
 #include "hilfe_dateien.h"
+#include "platform/heap.h"
 #include "screen_fixture.h"
 #include "ui/saadlg.h"
-#include "platform/heap.h"
 
 namespace {
 

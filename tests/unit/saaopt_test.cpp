@@ -7,8 +7,8 @@
 #include <string>
 
 #include "antwort_fixture.h"
-#include "platform/machine.h"
-#include "platform/params.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/params.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"

@@ -8,7 +8,7 @@
 
 #include "input_fixture.h"
 #include "platform/memory.h"
-#include "platform/speaker.h"
+#include "platform/pc/speaker.h"
 
 using namespace plat::literals;
 

@@ -7,9 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/memory.h"
+#include "platform/term/headless.h"
+#include "platform/term/terminal.h"
 #include "ui/saaglob.h"
 #include "ui/saavio.h"
 
@@ -333,7 +334,7 @@ class Aufzeichnung : public plat::HeadlessBackend {
 TEST_F(SaaVio, ClearRandomDissolvesInSixteenPasses) {
   auto b = std::make_unique<Aufzeichnung>();
   Aufzeichnung& rec = *b;
-  plat::set_backend(std::move(b));
+  plat::use_backend(std::move(b));
   plat::reset_memory(false);
   SAAGLOB_INIT();
   SAAVIO_INIT();

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/memory.h"
 #include "platform/runtime.h"
+#include "platform/term/headless.h"
+#include "screen_fixture.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
-#include "screen_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dosfs.h"
+#include "platform/pc/dosfs.h"
 
 namespace testutil {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "antwort_fixture.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
 
 namespace {
 

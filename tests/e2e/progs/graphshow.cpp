@@ -3,10 +3,10 @@
 // mode with a second line, and after a third key the end.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graph.h"
+#include "platform/gfx/graph.h"
+#include "platform/pc/console.h"
 #include "platform/runtime.h"
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 
 using namespace plat;
 using namespace plat::crt;

@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/runtime.h"
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/host.h"
 #include "platform/cp437.h"
+#include "platform/host.h"
 #include "platform/memory.h"
+#include "platform/pc/console.h"
 #include "platform/runtime.h"
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 
 using namespace plat;
 using namespace plat::crt;

@@ -1,4 +1,4 @@
-#include "platform/ioresult.h"
+#include "platform/pc/ioresult.h"
 
 #include "platform/runtime.h"
 

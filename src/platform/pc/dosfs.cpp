@@ -1,4 +1,4 @@
-#include "platform/dosfs.h"
+#include "platform/pc/dosfs.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/country.h"
-#include "platform/ioresult.h"
+#include "platform/pc/country.h"
+#include "platform/pc/ioresult.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/dosexec.h"
+#include "platform/pc/dosexec.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,11 +10,10 @@
 #include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/dosenv.h"
-#include "platform/dosfs.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/tty.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
 
 namespace plat {
 

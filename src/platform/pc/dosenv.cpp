@@ -1,4 +1,4 @@
-#include "platform/dosenv.h"
+#include "platform/pc/dosenv.h"
 
 #include <unistd.h>
 
@@ -6,13 +6,13 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/country.h"
 #include "platform/cp437.h"
-#include "platform/dosexec.h"
-#include "platform/dosfs.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/params.h"
+#include "platform/pc/country.h"
+#include "platform/pc/dosexec.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/params.h"
 
 extern char** environ;
 

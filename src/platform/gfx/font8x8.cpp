@@ -1,4 +1,4 @@
-#include "platform/font8x8.h"
+#include "platform/gfx/font8x8.h"
 
 namespace plat {
 

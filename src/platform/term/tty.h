@@ -13,12 +13,4 @@ namespace plat {
 // use, so that what a program ends on stays visible.  Returns the exit code.
 int run_program(int argc, char** argv, const std::function<void(int, char**)>& body);
 
-// The command line the program was started with (argument 0 first).
-const std::vector<std::string>& program_arguments();
-
-// Hands the terminal over to a child program (normal screen, cooked mode) and
-// takes it back afterwards with a full repaint.  No-ops without a terminal.
-void terminal_release();
-void terminal_reclaim();
-
 }  // namespace plat

@@ -1,13 +1,13 @@
-#include "platform/params.h"
+#include "platform/pc/params.h"
 
 #include <unistd.h>
 
 #include <climits>
 
 #include "platform/cp437.h"
-#include "platform/dosfs.h"
-#include "platform/machine.h"
-#include "platform/tty.h"
+#include "platform/host.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/machine.h"
 
 namespace plat {
 

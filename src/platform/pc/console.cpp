@@ -1,12 +1,12 @@
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 #include <cstdio>
 
 #include "platform/host.h"
-#include "platform/keyboard.h"
 #include "platform/memory.h"
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/speaker.h"
+#include "platform/pc/video.h"
 
 namespace plat::crt {
 

@@ -1,11 +1,12 @@
-#include "platform/headless.h"
+#include "platform/term/headless.h"
 
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/dosenv.h"
 #include "platform/memory.h"
-#include "platform/renderer.h"
+#include "platform/pc/console.h"
+#include "platform/pc/dosenv.h"
+#include "platform/term/renderer.h"
+#include "platform/term/terminal.h"
 
 namespace plat {
 
@@ -47,7 +48,7 @@ LocalTime HeadlessBackend::local_time() {
 HeadlessBackend& install_headless(bool monochrome) {
   auto b = std::make_unique<HeadlessBackend>();
   HeadlessBackend& ref = *b;
-  set_backend(std::move(b));
+  use_backend(std::move(b));
   set_terminal_caps(TerminalCaps{});
   reset_memory(monochrome);
   start_dos_headless();

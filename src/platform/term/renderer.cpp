@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/term/renderer.h"
 
 #include <array>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
-#include "platform/video.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/video.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
-#include "platform/random.h"
+#include "platform/pc/random.h"
 
-#include "platform/dosenv.h"
+#include "platform/pc/dosenv.h"
 
 namespace plat {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gfxout.h"
+#include "platform/gfx/gfxout.h"
 
 namespace plat {
 

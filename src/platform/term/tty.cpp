@@ -1,4 +1,4 @@
-#include "platform/tty.h"
+#include "platform/term/tty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,14 +22,15 @@ extern "C" int setupterm(const char* term, int fd, int* err);
 extern "C" char* tigetstr(const char* cap);
 #endif
 
-#include "platform/console.h"
-#include "platform/dosenv.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/mousedrv.h"
-#include "platform/renderer.h"
+#include "platform/pc/console.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/mousedrv.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/term/renderer.h"
+#include "platform/term/terminal.h"
 
 namespace plat {
 
@@ -47,11 +48,6 @@ char g_enter[kSeqMax];
 size_t g_enter_len = 0;
 char g_leave[kSeqMax];
 size_t g_leave_len = 0;
-
-std::vector<std::string>& args() {
-  static std::vector<std::string> a;
-  return a;
-}
 
 void write_all(const char* p, size_t n) {
   while (n > 0 && g_fd >= 0) {
@@ -231,15 +227,15 @@ std::string program_name(const char* argv0) {
 
 }  // namespace
 
-const std::vector<std::string>& program_arguments() { return args(); }
-
-void terminal_release() {
+// The terminal handed over to a child program (normal screen, cooked mode)
+// and taken back with a full repaint.
+void release_tty() {
   if (g_fd < 0 || !g_active) return;
   present();
   leave_terminal();
 }
 
-void terminal_reclaim() {
+void reclaim_tty() {
   if (g_fd < 0) return;
   enter_terminal();
   invalidate_screen();
@@ -247,7 +243,7 @@ void terminal_reclaim() {
 
 int run_program(int argc, char** argv, const std::function<void(int, char**)>& body) {
   std::string name = program_name(argc > 0 ? argv[0] : nullptr);
-  args().assign(argv, argv + argc);
+  set_program_arguments(std::vector<std::string>(argv, argv + argc));
   std::string term = setting("TERM");
   if (term.empty() || term == "dumb") {
     std::fprintf(stderr, "%s: TERM ist nicht gesetzt oder \"dumb\"; gebraucht wird ein Terminal mit Farben und Cursorsteuerung.\n",
@@ -271,9 +267,10 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   g_raw.c_cc[VMIN] = 1;
   g_raw.c_cc[VTIME] = 0;
 
-  set_backend(std::make_unique<TtyBackend>());
+  use_backend(std::make_unique<TtyBackend>());
+  set_terminal_handover(release_tty, reclaim_tty);
   reset_memory(monochrome_requested());
-  start_dos_host(args());
+  start_dos_host(program_arguments());
   crt::reset_console();
   set_terminal_caps(caps_from_environment(terminfo_has_rep(term)));
   if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());

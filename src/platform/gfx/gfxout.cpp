@@ -1,4 +1,4 @@
-#include "platform/gfxout.h"
+#include "platform/gfx/gfxout.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "platform/font8x8.h"
+#include "platform/gfx/font8x8.h"
 #include "platform/host.h"
-#include "platform/renderer.h"
+#include "platform/term/renderer.h"
 
 #ifdef ZENTRIX_HAVE_PNG
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "platform/dosfile.h"
+#include "platform/pc/dosfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/dosfs.h"
-#include "platform/ioresult.h"
+#include "platform/pc/console.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/ioresult.h"
 
 namespace plat {
 

@@ -1,7 +1,7 @@
-#include "platform/video.h"
+#include "platform/pc/video.h"
 
+#include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/renderer.h"
 
 namespace plat {
 
@@ -70,7 +70,7 @@ void video_set_mode(uint8_t mode) {
     for (int p = 0; p < kTextPages; ++p)
       for (uint32_t i = 0; i < kTextPageBytes; i += 2) pokew(base + p * kTextPageBytes + i, 0x0720);
   }
-  invalidate_screen();
+  redraw_display();
 }
 
 void video_set_cursor_shape(uint8_t start, uint8_t stop) {

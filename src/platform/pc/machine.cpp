@@ -1,4 +1,4 @@
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 #include <dirent.h>
 
@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/country.h"
 #include "platform/cp437.h"
-#include "platform/dosenv.h"
-#include "platform/dosfs.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/video.h"
+#include "platform/pc/country.h"
+#include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
+#include "platform/pc/video.h"
 
 namespace plat {
 

@@ -1,13 +1,13 @@
-#include "platform/graph.h"
+#include "platform/gfx/graph.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/font8x8.h"
+#include "platform/gfx/font8x8.h"
 #include "platform/host.h"
 #include "platform/memory.h"
-#include "platform/renderer.h"
 #include "platform/runtime.h"
+#include "platform/term/renderer.h"
 
 namespace plat {
 
@@ -187,6 +187,7 @@ void INITGRAPH(int16_t& GRAPHDRIVER, int16_t& GRAPHMODE, std::string_view) {
     exit_proc() = leave_graphics_at_exit;
   }
   s.up = true;
+  set_graphics_display(&graph::present);
   s.result = GROK;
   set_mode(GRAPHMODE);
   gfx_begin();
@@ -293,6 +294,7 @@ void CLOSEGRAPH() {
     g_exit_installed = false;
   }
   s.up = false;
+  set_graphics_display(nullptr);
   s.pending = false;
   for (auto& p : s.page) p = {};
   for (auto& t : s.texts) t.clear();

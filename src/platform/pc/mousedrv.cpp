@@ -1,4 +1,4 @@
-#include "platform/mousedrv.h"
+#include "platform/pc/mousedrv.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/country.h"
+#include "platform/pc/country.h"
 
 namespace plat {
 

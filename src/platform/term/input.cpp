@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/term/input.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/mousedrv.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
 
 namespace plat {
 
