@@ -48,6 +48,7 @@ test: install-dir
 	cd $(FUZZBUILD) && ctest --output-on-failure -L fuzz
 
 bench: build
+	@echo "Note: a \"Library was built as DEBUG\" warning comes from the system's Google Benchmark package; this build is $$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' $(BUILD)/CMakeCache.txt)."
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 clean:

@@ -268,7 +268,8 @@ int main() {
   Result z = run_zentrix(frames);
   Result n = run_ncurses(frames);
   std::printf("frames: %zu\n", frames.size());
-  std::printf("zentrix: %.1f us/frame, %.1f bytes/frame\n", z.us_per_frame, double(z.bytes) / double(frames.size()));
+  std::printf("zentrix: %.1f us/frame, %.1f bytes/frame (target: no more bytes than ncurses, ratio <= 1.0)\n",
+              z.us_per_frame, double(z.bytes) / double(frames.size()));
   std::printf("ncurses: %.1f us/frame, %.1f bytes/frame\n", n.us_per_frame, double(n.bytes) / double(frames.size()));
   std::printf("render-vs-ncurses: zentrix_bytes=%ld ncurses_bytes=%ld ratio=%.3f\n", z.bytes, n.bytes,
               n.bytes ? double(z.bytes) / double(n.bytes) : 0.0);
