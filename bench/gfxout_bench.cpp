@@ -2,10 +2,12 @@
 // frame is drawn once, then shown again and again into the headless terminal.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/gfx/graph.h"
 #include "platform/term/headless.h"
+#include "platform/term/terminal.h"
 
 using namespace plat;
 
@@ -32,8 +34,22 @@ void draw_frame() {
   for (int j = 0; j <= 11; ++j) BAR3D(int16_t(40 * j + 20), int16_t(200 - (j * 37) % 120 - 60), int16_t(40 * j + 40), 250, 10, true);
 }
 
+// A terminal of 1280 x 800 pixels in its text area, so the pictures go up in
+// real pixels at twice their size.
+class PixelTerminal : public HeadlessBackend {
+ public:
+  bool headless() const override { return false; }
+  void write(std::string_view bytes) override {
+    HeadlessBackend::write(bytes);
+    if (bytes.find("\x1b[14t") != std::string_view::npos) type("\x1b[4;800;1280t");
+    if (bytes.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;4c");
+  }
+};
+
 void show_frame(benchmark::State& state, Rendition r) {
-  HeadlessBackend& term = install_headless();
+  install_headless();
+  use_backend(std::make_unique<PixelTerminal>());
+  auto& term = static_cast<HeadlessBackend&>(backend());
   gfx_set_rendition(r);
   int16_t driver = DETECT, mode = 0;
   INITGRAPH(driver, mode, "");

@@ -319,6 +319,7 @@ void BALKEN(int16_t A) {
   if (GRAPHDRIVER < 0) return;
   if (GRAPHDRIVER == plat::VGA) plat::SETGRAPHMODE(plat::VGAMED);
 
+  uint64_t datumszeit = JETZT();
   uint16_t jahr, monat, tag, wochentag, stunde, minute, sekunde, hundertstel;
   plat::GETDATE(jahr, monat, tag, wochentag);
   plat::GETTIME(stunde, minute, sekunde, hundertstel);
@@ -337,6 +338,8 @@ void BALKEN(int16_t A) {
     SCHREIBE(f, name1, KRATZER.view(), true);
     SCHLIESSE(f);
   }
+  // The date line stays in sight for a frame's time before the first frame.
+  WARTEBIS(datumszeit + BILD_US);
   uint16_t sichtbar = 1, zeichnen = 0;
   for (int bild = 0; bild < 21; ++bild) {
     uint64_t beginn = JETZT();

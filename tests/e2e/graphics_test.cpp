@@ -51,6 +51,7 @@ TEST(Graphics, PageInCharactersThenTheTextScreenAgain) {
 // all, so kitty pictures are left to the unit tests.)
 TEST(Graphics, PicturesLeaveNoTraceInATextTerminal) {
   Terminal t;
+  t.answer_text_area(640, 400);
   t.start(kGraphShow, {}, {{"ZENTRIX_GRAPHICS", "sixel"}});
   ASSERT_TRUE(t.wait_text("Textseite vorher")) << t.screen_text();
   t.send("x");

@@ -145,6 +145,11 @@ bool Terminal::pump(int ms, const std::function<bool()>& pred) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
         output_.append(buf, size_t(n));
+        // Answered in order, before the emulator answers what follows.
+        for (size_t q; !area_reply_.empty() && (q = output_.find("\x1b[14t", area_asked_)) != std::string::npos;) {
+          area_asked_ = q + 5;
+          send(area_reply_);
+        }
         feed(std::string_view(buf, size_t(n)));
       }
     } else if (r > 0 && (p.revents & (POLLHUP | POLLERR))) {

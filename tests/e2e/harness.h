@@ -82,6 +82,9 @@ class Terminal : public Screen {
              const std::map<std::string, std::string>& env = {}, const std::string& cwd = {});
 
   void send(std::string_view bytes);
+  // Answers the question for the text area's size in pixels (CSI 14 t) as a
+  // terminal of w x h pixels would; without it the question goes unanswered.
+  void answer_text_area(int w, int h) { area_reply_ = "\x1b[4;" + std::to_string(h) + ";" + std::to_string(w) + "t"; }
   // Reads output for up to ms milliseconds (until pred holds, when given).
   bool pump(int ms, const std::function<bool()>& pred = {});
   // Waits until pred holds.
@@ -125,6 +128,8 @@ class Terminal : public Screen {
   bool exited_ = false;
   std::string output_;
   termios initial_{};
+  std::string area_reply_;
+  size_t area_asked_ = 0;  // output_ up to here has been looked through for the question
 };
 
 // Runs path without a pseudo-terminal and without a controlling terminal;

@@ -49,6 +49,23 @@ void draw_chart_frame(const int (&tops)[12]) {
   for (int j = 0; j <= 11; ++j) BAR3D(40 * j + 20, tops[j], 40 * j + 40, 250, 10, true);
 }
 
+// A terminal that answers the device attributes request, and each question
+// for its size in pixels, as it is told to.
+class AnsweringTerminal : public HeadlessBackend {
+ public:
+  explicit AnsweringTerminal(std::string answer, std::string size = {})
+      : answer_(std::move(answer)), size_(std::move(size)) {}
+  bool headless() const override { return false; }
+  void write(std::string_view bytes) override {
+    HeadlessBackend::write(bytes);
+    if (bytes.find("\x1b[14t") != std::string_view::npos) type(size_);
+    if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
+  }
+
+ private:
+  std::string answer_, size_;
+};
+
 class GfxOut : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -276,7 +293,7 @@ TEST(GfxEncode, PngHoldsThePageInThePaletteColours) {
   expect_picture(rgb, page);
 }
 
-TEST(GfxEncode, KittyTransmitsThePngInChunksOverTheWholeScreen) {
+TEST(GfxEncode, KittyTransmitsThePngInChunksInTheTerminalsOwnPixels) {
   TestPage page;
   page.w = 640, page.h = 350;  // big enough for several chunks
   page.px.assign(size_t(page.w) * page.h, 0);
@@ -295,8 +312,11 @@ TEST(GfxEncode, KittyTransmitsThePngInChunksOverTheWholeScreen) {
     bool last = end + 2 == s.size();
     EXPECT_NE(keys.find(last ? "m=0" : "m=1"), std::string::npos) << keys;
     if (chunks == 0) {
-      for (const char* k : {"a=T", "f=100", "i=2", "c=80", "r=25", "q=2", "C=1"})
+      for (const char* k : {"a=T", "f=100", "i=2", "q=2", "C=1"})
         EXPECT_NE(("," + keys + ",").find(std::string(",") + k + ","), std::string::npos) << k;
+      // No cell count: the terminal would stretch or shrink the picture to it.
+      EXPECT_EQ(keys.find("c="), std::string::npos) << keys;
+      EXPECT_EQ(keys.find("r="), std::string::npos) << keys;
     }
     payload += data;
     ++chunks;
@@ -325,9 +345,11 @@ TEST(GfxEncode, RenditionNames) {
 // What each rendition writes around the pages of one chart.
 TEST_F(GfxOut, EachRenditionDrawsOverAClearedScreenAndCleansUp) {
   CLOSEGRAPH();
+  use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", "\x1b[4;400;640t"));
+  term = &static_cast<HeadlessBackend&>(backend());
   struct Case { Rendition r; const char* page; };
-  for (const Case& c : std::initializer_list<Case>{{Rendition::text, "\x1b[1;1H"}, {Rendition::sixel, "\x1b[H\x1bP"},
-                                                   {Rendition::kitty, "\x1b[H\x1b_Ga=T"}}) {
+  for (const Case& c : std::initializer_list<Case>{{Rendition::text, "\x1b[1;1H"}, {Rendition::sixel, "\x1b[2;1H\x1bP"},
+                                                   {Rendition::kitty, "\x1b[2;1H\x1b_Ga=T"}}) {
     gfx_set_rendition(c.r);
     int16_t driver = DETECT, mode = 0;
     INITGRAPH(driver, mode, "");
@@ -386,23 +408,6 @@ TEST_F(GfxOut, EveryShownPageIsSavedAsPng) {
 }
 #endif
 
-// A terminal that answers the device attributes request (and the question
-// for its cell size) as it is told to.
-class AnsweringTerminal : public HeadlessBackend {
- public:
-  explicit AnsweringTerminal(std::string answer, std::string cell = {})
-      : answer_(std::move(answer)), cell_(std::move(cell)) {}
-  bool headless() const override { return false; }
-  void write(std::string_view bytes) override {
-    HeadlessBackend::write(bytes);
-    if (bytes.find("\x1b[16t") != std::string_view::npos) type(cell_);
-    if (bytes.find("\x1b[c") != std::string_view::npos) type(answer_);
-  }
-
- private:
-  std::string answer_, cell_;
-};
-
 TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
   std::string term_before = setting("TERM");
   ::setenv("TERM", "xterm-256color", 1);
@@ -437,27 +442,67 @@ TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
 
 namespace {
 
-TEST(GfxProbe, SixelPicturesCoverTheTextScreenWhenTheCellSizeIsKnown) {
-  struct Case { const char* cell; const char* raster; };
-  for (const Case& c : std::initializer_list<Case>{{"\x1b[6;20;10t", "\"1;1;800;480"}, {"", "\"1;1;640;350"}}) {
-    install_headless();
-    use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", c.cell));
-    gfx_set_rendition(Rendition::sixel);
-    int16_t driver = DETECT, mode = 0;
-    INITGRAPH(driver, mode, "");
-    SETGRAPHMODE(VGAMED);
-    BAR3D(20, 200, 40, 250, 10, true);
-    auto& term = static_cast<HeadlessBackend&>(backend());
-    term.output().clear();
-    uint64_t before_us = term.monotonic_us();
-    SETVISUALPAGE(0);
-    std::string s = term.output();
-    size_t at = s.find("\x1bP");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(s.compare(at + 8, std::strlen(c.raster), c.raster), 0) << s.substr(at, 24);
-    EXPECT_LT(term.monotonic_us() - before_us, 50'000u);  // no waiting for an answer that never comes
-    CLOSEGRAPH();
-  }
+// The page goes up in real pixels by the largest whole factor that fits
+// between the first and the last text row; where not even 1:1 fits, or the
+// terminal does not tell its size, it is shown in characters.
+TEST(GfxProbe, PicturesInRealPixelsByAWholeFactorThatFitsOrInCharacters) {
+  struct Case {
+    const char* size;  // the terminal's answers about its size in pixels
+    int scale;         // 0: characters
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\x1b[4;325;480t", 0},
+      {"\x1b[4;400;640t", 1},
+      {"\x1b[4;500;800t", 1},
+      {"\x1b[4;1000;1600t", 2},
+      {"\x1b[4;740;1600t", 1},  // two times would reach the last row
+      {"\x1b[6;40;20t", 2},     // cells of 20 x 40: 1600 x 1000
+      {"\x1b[?2;0;1600;1000S", 2},
+      {"\x1b[4;0;99999t", 0},
+  };
+  for (Rendition r : {Rendition::sixel, Rendition::kitty})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(c.size) + (r == Rendition::sixel ? " sixel" : " kitty"));
+      install_headless();
+      use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", c.size));
+      gfx_set_rendition(r);
+      int16_t driver = DETECT, mode = 0;
+      INITGRAPH(driver, mode, "");
+      SETGRAPHMODE(VGAMED);
+      BAR3D(20, 200, 40, 250, 10, true);
+      auto& term = static_cast<HeadlessBackend&>(backend());
+      term.output().clear();
+      uint64_t before_us = term.monotonic_us();
+      SETVISUALPAGE(0);
+      std::string s = term.output();
+      EXPECT_LT(term.monotonic_us() - before_us, 50'000u);  // no waiting for answers that never come
+      if (c.scale == 0) {
+        EXPECT_EQ(s.find("\x1bP"), std::string::npos);
+        EXPECT_EQ(s.find("\x1b_Ga=T"), std::string::npos);
+        EXPECT_NE(s.find("\x1b[25;1H"), std::string::npos);  // the rendition in characters
+      } else if (r == Rendition::sixel) {
+        size_t at = s.find("\x1b[2;1H\x1bP");
+        ASSERT_NE(at, std::string::npos);
+        std::string raster = "\"1;1;" + std::to_string(640 * c.scale) + ";" + std::to_string(350 * c.scale);
+        EXPECT_EQ(s.compare(at + 14, raster.size(), raster), 0) << s.substr(at, 32);
+      } else {
+        EXPECT_NE(s.find("\x1b[2;1H\x1b_Ga=T"), std::string::npos);
+#ifdef ZENTRIX_HAVE_PNG
+        std::string payload;
+        for (size_t i = s.find("\x1b_Ga=T"); i != std::string::npos; i = s.find("\x1b_G", i + 1)) {
+          size_t semi = s.find(';', i), end = s.find("\x1b\\", i);
+          payload += s.substr(semi + 1, end - semi - 1);
+        }
+        std::string png = base64_decode(payload);
+        int w = 0, h = 0;
+        decode_png(png.data(), png.size(), w, h);
+        EXPECT_EQ(w, 640 * c.scale);
+        EXPECT_EQ(h, 350 * c.scale);
+#endif
+      }
+      CLOSEGRAPH();
+    }
   gfx_set_rendition(Rendition::text);
 }
 

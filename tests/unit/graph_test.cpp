@@ -227,6 +227,24 @@ TEST_F(Graph, PagesAreDrawnOutOfSightAndShownOnRequest) {
   EXPECT_GT(term->output().size(), shown);
 }
 
+// A drawing in sight is shown before another page takes its place, even
+// when nothing polled in between.
+TEST_F(Graph, WhatWasDrawnInSightIsShownBeforeThePagesSwap) {
+  open();
+  plat::poll();
+  OUTTEXT("2026 12 18");
+  term->output().clear();
+  SETVISUALPAGE(1);
+  const std::string& out = term->output();
+  size_t text = out.find("2026 12 18"), empty = out.find("\x1b[25;1H", text == std::string::npos ? 0 : text);
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_NE(empty, std::string::npos);  // then page 1 followed
+  // Nothing drawn in sight since: the next swap shows only the new page.
+  term->output().clear();
+  SETVISUALPAGE(0);
+  EXPECT_EQ(term->output().find("2026 12 18"), term->output().rfind("2026 12 18"));
+}
+
 TEST_F(Graph, ClearingEmptiesTheDrawingPageOnly) {
   open();
   SETACTIVEPAGE(1);

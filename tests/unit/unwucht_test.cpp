@@ -444,8 +444,8 @@ TEST_F(Unwucht, ChartRunsTwentyOneFramesAndWritesItsScratchFiles) {
     uint64_t t = user->monotonic_us();
     zentrix::BALKEN(100);
     EXPECT_FALSE(plat::graph::up());
-    EXPECT_EQ(user->schlaefe, 21);
-    EXPECT_GE(user->monotonic_us() - t, 21 * 150'000u);
+    EXPECT_EQ(user->schlaefe, 22);  // the date line, then every frame
+    EXPECT_GE(user->monotonic_us() - t, 22 * 150'000u);
     EXPECT_EQ(drive.read(std::string(f.host) + "hd1.gew"), "####\r\n");
     EXPECT_EQ(drive.read(std::string(f.host) + "hd2.gew"), "####\r\n");
   }
@@ -453,10 +453,24 @@ TEST_F(Unwucht, ChartRunsTwentyOneFramesAndWritesItsScratchFiles) {
   EXPECT_EQ(plat::peekb(plat::bda::kVideoMode), 3);
 }
 
+TEST_F(Unwucht, ChartShowsTheDateLineBeforeTheFirstFrame) {
+  uint16_t jahr, monat, tag, wochentag;
+  plat::GETDATE(jahr, monat, tag, wochentag);
+  std::string datum = std::to_string(jahr) + ' ' + std::to_string(monat) + ' ' + std::to_string(tag) + ' ' +
+                      std::to_string(wochentag) + ' ';
+  user->output().clear();
+  zentrix::BALKEN(100);
+  const std::string& out = user->output();
+  size_t zeile = out.find(datum), bild = out.find("Ich teste");
+  ASSERT_NE(zeile, std::string::npos);
+  ASSERT_NE(bild, std::string::npos);
+  EXPECT_LT(zeile, bild);
+}
+
 TEST_F(Unwucht, ChartGoesOnWhenTheScratchFilesCannotBeWritten) {
   drive.dir("rired/hd2.gew");
   zentrix::BALKEN(100);
-  EXPECT_EQ(user->schlaefe, 21);
+  EXPECT_EQ(user->schlaefe, 22);
   EXPECT_EQ(drive.read("rired/hd1.gew"), "####\r\n");
 }
 

@@ -34,8 +34,9 @@ struct Output {
   int kitty_id = 0;       // image id of the picture on screen, 0: none
   std::string png_dir;
   unsigned png_count = 0; // goes on across charts so no file is overwritten
-  bool cell_asked = false;
-  int cell_w = 0, cell_h = 0;  // the terminal's cell in pixels, 0: unknown
+  bool area_asked = false;
+  int area_w = 0, area_h = 0;  // the terminal's text area in pixels, 0: unknown
+  int cell_h = 0;              // the height of one text row in pixels
 };
 
 Output& out() {
@@ -143,19 +144,43 @@ void save_png(const GfxFrame& f) {
   }
 }
 
-// Asks the terminal once for the size of its cells in pixels.
-void cell_size() {
+constexpr int kMaxPixels = 32768;
+
+// Asks the terminal once for the size of its text area in pixels: the area
+// itself (CSI 14 t), else its cell size (CSI 16 t) times the cells, else the
+// largest sixel picture it takes.  The device attributes request behind them
+// ends the wait at once where the terminal answers none of them.
+void text_area() {
   Output& o = out();
-  if (o.cell_asked) return;
-  o.cell_asked = true;
-  if (backend().headless()) return;
-  // The device attributes request behind it ends the wait at once where
-  // the terminal does not tell its cell size.
-  for (const std::string& r : terminal_replies("\x1b[16t\x1b[c", "tc", "c", 300)) {
-    int h = 0, w = 0;
-    if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && h < 256 && w < 256)
-      o.cell_w = w, o.cell_h = h;
+  if (o.area_asked) return;
+  o.area_asked = true;
+  Backend& b = backend();
+  if (b.headless()) return;
+  int area_w = 0, area_h = 0, cell_w = 0, cell_h = 0, sixel_w = 0, sixel_h = 0;
+  auto fits = [](int v) { return v > 0 && v < kMaxPixels; };
+  for (const std::string& r : terminal_replies("\x1b[14t\x1b[16t\x1b[?2;1;0S\x1b[c", "tSc", "c", 300)) {
+    int x = 0, y = 0;
+    if (std::sscanf(r.c_str(), "\x1b[4;%d;%dt", &y, &x) == 2 && fits(x) && fits(y)) area_w = x, area_h = y;
+    else if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &y, &x) == 2 && fits(x) && fits(y)) cell_w = x, cell_h = y;
+    else if (std::sscanf(r.c_str(), "\x1b[?2;0;%d;%dS", &x, &y) == 2 && fits(x) && fits(y)) sixel_w = x, sixel_h = y;
   }
+  int columns = std::max(b.columns(), 1), rows = std::max(b.rows(), 1);
+  if (area_w && area_h) o.area_w = area_w, o.area_h = area_h;
+  else if (cell_w && cell_h) o.area_w = cell_w * columns, o.area_h = cell_h * rows;
+  else if (sixel_w && sixel_h) o.area_w = sixel_w, o.area_h = sixel_h;
+  o.cell_h = cell_h ? cell_h : o.area_h / rows;
+}
+
+// The whole factor by which the page is shown in real pixels between the
+// first and the last text row: a picture that reached the last row would
+// scroll the screen.  0 when not even 1:1 fits or the size is unknown;
+// shrinking would make the 8 x 8 letters unreadable.
+int picture_scale(const GfxFrame& f) {
+  text_area();
+  const Output& o = out();
+  int height = o.area_h - 2 * o.cell_h;
+  if (o.area_w <= 0 || height <= 0 || f.width <= 0 || f.height <= 0) return 0;
+  return std::min(o.area_w / f.width, height / f.height);
 }
 
 }  // namespace
@@ -188,8 +213,8 @@ Rendition gfx_rendition() {
 
 void gfx_set_rendition(std::optional<Rendition> r) {
   chosen() = r;
-  out().cell_asked = false;
-  out().cell_w = out().cell_h = 0;
+  out().area_asked = false;
+  out().area_w = out().area_h = out().cell_h = 0;
 }
 
 void gfx_begin() {
@@ -197,6 +222,8 @@ void gfx_begin() {
   o.first = true;
   o.png_dir = setting("ZENTRIX_PNG_DIR");
   if (!o.png_dir.empty()) ::mkdir(o.png_dir.c_str(), 0777);
+  Rendition r = gfx_rendition();
+  if (r == Rendition::sixel || r == Rendition::kitty) text_area();
 }
 
 void gfx_show(const GfxFrame& f) {
@@ -208,32 +235,26 @@ void gfx_show(const GfxFrame& f) {
   std::string s;
   if (o.first) s += "\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J";
   o.first = false;
-  switch (r) {
-    case Rendition::text: s += encode_text(f, backend().columns(), backend().rows()); break;
-    case Rendition::sixel: {
-      // Sixel pixels are the terminal's own: the page is stretched over the
-      // 80 x 25 cells where the cell size is known, one row short of the
-      // bottom so that the picture never scrolls the screen.
-      cell_size();
-      int rows = std::min(kGfxRows, backend().rows() - 1);
-      if (o.cell_w > 0 && rows > 0) {
-        int w = kGfxColumns * o.cell_w, h = rows * o.cell_h;
-        std::vector<uint8_t> px = gfx_scale(f, w, h);
-        s += "\x1b[H" + encode_sixel({w, h, px.data(), {}});
-      } else {
-        s += "\x1b[H" + encode_sixel(f);
-      }
-      break;
+  int scale = r == Rendition::text ? 0 : picture_scale(f);
+  if (scale == 0) {
+    s += encode_text(f, backend().columns(), backend().rows());
+  } else {
+    std::vector<uint8_t> px;
+    GfxFrame big{f.width, f.height, f.pixels, {}};
+    if (scale > 1) {
+      px = gfx_scale(f, f.width * scale, f.height * scale);
+      big = {f.width * scale, f.height * scale, px.data(), {}};
     }
-    case Rendition::kitty: {
+    s += "\x1b[2;1H";
+    if (r == Rendition::sixel) {
+      s += encode_sixel(big);
+    } else {
       // The new picture goes up before the old one is taken away: no flicker.
       int id = o.kitty_id == 1 ? 2 : 1;
-      s += "\x1b[H" + encode_kitty(f, id);
+      s += encode_kitty(big, id);
       if (o.kitty_id) s += "\x1b_Ga=d,d=I,q=2,i=" + std::to_string(o.kitty_id) + "\x1b\\";
       o.kitty_id = id;
-      break;
     }
-    case Rendition::none: break;
   }
   backend().write(s);
 }
@@ -397,8 +418,8 @@ std::string encode_sixel(const GfxFrame& f) {
 }
 
 std::string encode_kitty(const GfxFrame& f, int image_id) {
-  std::string keys = "a=T,q=2,C=1,i=" + std::to_string(image_id) + ",c=" + std::to_string(kGfxColumns) +
-                     ",r=" + std::to_string(kGfxRows);
+  // Shown in the terminal's own pixels, the cursor left where it is.
+  std::string keys = "a=T,q=2,C=1,i=" + std::to_string(image_id);
   std::vector<uint8_t> data = encode_png(f);
   if (!data.empty()) {
     keys += ",f=100";

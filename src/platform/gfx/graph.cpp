@@ -35,6 +35,7 @@ struct State {
   int direction = HORIZDIR, char_size = 1;
   uint8_t text_mode = 3;  // the BIOS mode before graphics
   bool pending = false;   // the visible page changed since it was shown
+  bool unseen = false;    // something drawn on the visible page was never shown
 };
 
 State& st() {
@@ -44,7 +45,7 @@ State& st() {
 
 void touched() {
   State& s = st();
-  if (s.active == s.visual) s.pending = true;
+  if (s.active == s.visual) s.pending = s.unseen = true;
 }
 
 void put(int x, int y, uint8_t c) {
@@ -97,6 +98,7 @@ void set_mode(int mode) {
   s.background = 0;
   s.direction = HORIZDIR, s.char_size = 1;
   s.pending = true;
+  s.unseen = false;
   pokeb(bda::kVideoMode, m.bios_mode);
 }
 
@@ -211,8 +213,10 @@ void SETGRAPHMODE(int16_t mode) {
 void SETVISUALPAGE(uint16_t page) {
   State& s = st();
   if (!check_up() || page >= s.pages) return;
+  // What was drawn in sight is seen before another page takes its place.
+  if (page != s.visual && s.unseen) gfx_show(graph::frame(s.visual));
   s.visual = page;
-  s.pending = false;
+  s.pending = s.unseen = false;
   gfx_show(graph::frame(page));
 }
 
@@ -295,7 +299,7 @@ void CLOSEGRAPH() {
   }
   s.up = false;
   set_graphics_display(nullptr);
-  s.pending = false;
+  s.pending = s.unseen = false;
   for (auto& p : s.page) p = {};
   for (auto& t : s.texts) t.clear();
   pokeb(bda::kVideoMode, s.text_mode);
@@ -341,7 +345,7 @@ bool present() {
     s.pending = true;
   }
   if (!s.pending) return false;
-  s.pending = false;
+  s.pending = s.unseen = false;
   gfx_show(frame(s.visual));
   return true;
 }
