@@ -43,6 +43,11 @@ bool is_dir(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_link(const std::string& host) {
+  struct stat st;
+  return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::string real_path(const std::string& p) {
   char* r = ::realpath(p.c_str(), nullptr);
   if (!r) return {};
@@ -279,7 +284,7 @@ int32_t packed_time_of(time_t t) {
 }
 
 // Walks components from a drive's root; wants_new lets the last be missing.
-Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new) {
+Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, bool follow_last) {
   Resolved r;
   const Drive& d = drives().at(drive);
   std::string host = d.root;
@@ -331,7 +336,8 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new) 
   }
   if (comps.empty()) r.exists = true;
   // Nothing reaches outside the drive's folder, not even through a link.
-  std::string check = r.exists ? host : host.substr(0, host.rfind('/') == 0 ? 1 : host.rfind('/'));
+  bool entry_only = r.exists && !follow_last && !comps.empty() && is_link(host);
+  std::string check = r.exists && !entry_only ? host : host.substr(0, host.rfind('/') == 0 ? 1 : host.rfind('/'));
   std::string real = real_path(check);
   if (real.empty() || !inside(real, d.root)) {
     if (r.exists || !real.empty()) { r.error = doserr::kAccessDenied; }
@@ -521,7 +527,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return true;
 }
 
-Resolved resolve_path(std::string_view dos_path, bool wants_new) {
+Resolved resolve_path(std::string_view dos_path, bool wants_new, bool follow_last) {
   std::string_view rest;
   int drive = split_drive(dos_path, rest);
   if (drive == 0) drive = cur_drive;
@@ -539,7 +545,7 @@ Resolved resolve_path(std::string_view dos_path, bool wants_new) {
   }
   while (!comps.empty() && comps.back().empty() && comps.size() > 1) comps.pop_back();
   if (comps.size() == 1 && comps[0].empty()) comps.clear();
-  return walk(drive, comps, wants_new);
+  return walk(drive, comps, wants_new, follow_last);
 }
 
 // --- Search ----------------------------------------------------------------
@@ -774,16 +780,22 @@ int set_attributes(std::string_view path, uint8_t attr) {
   mode_t m = st.st_mode & 07777;
   if (attr & READONLY) m &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
   else if (!S_ISDIR(st.st_mode) && !(m & S_IWUSR)) m |= S_IWUSR;
-  if (m != (st.st_mode & 07777) && ::chmod(r.host.c_str(), m) != 0) return dos_error_from_errno(errno);
+  if (m == (st.st_mode & 07777)) return 0;
+  // A link's mode is its target's: changing it would change a file elsewhere.
+  if (is_link(r.host)) return doserr::kAccessDenied;
+  if (::chmod(r.host.c_str(), m) != 0) return dos_error_from_errno(errno);
   return 0;
 }
 
 int delete_file(std::string_view path) {
-  Resolved r = resolve_path(path);
+  Resolved r = resolve_path(path, false, false);
   if (r.error) return r.error;
-  uint8_t a = 0;
-  if (int e = get_attributes(path, a)) return e;
-  if (a & (DIRECTORY | READONLY)) return doserr::kAccessDenied;
+  // A link goes as a link; its target is neither looked at nor touched.
+  if (!is_link(r.host)) {
+    uint8_t a = 0;
+    if (int e = get_attributes(path, a)) return e;
+    if (a & (DIRECTORY | READONLY)) return doserr::kAccessDenied;
+  }
   if (::unlink(r.host.c_str()) != 0) return dos_error_from_errno(errno);
   return 0;
 }

@@ -81,7 +81,9 @@ struct Resolved {
   std::string new_name;    // missing last component: the host spelling to create
 };
 // wants_new: a missing last component is no error (create, mkdir, rename).
-Resolved resolve_path(std::string_view dos_path, bool wants_new = false);
+// follow_last false: a symbolic link named last is the entry itself, which
+// must lie inside the drive; where it points is not looked at (delete).
+Resolved resolve_path(std::string_view dos_path, bool wants_new = false, bool follow_last = true);
 
 // A host name that is a valid 8.3 name shows as that name in upper case; any
 // other gets an alias made of two of its characters, a hash of the whole name

@@ -1,0 +1,106 @@
+// Symbolic links in the DOS view: deleting one removes the link and nothing
+// else; an attribute change never reaches through it to the file it names.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/pc/dosfs.h"
+#include "platform/term/headless.h"
+#include "tempdrive.h"
+
+using namespace plat;
+using testutil::TempDrive;
+
+namespace {
+
+mode_t mode_of(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+bool entry_exists(const std::string& host) {
+  struct stat st;
+  return ::lstat(host.c_str(), &st) == 0;
+}
+
+class DosLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_headless();
+    drive = std::make_unique<TempDrive>();
+    outside = std::make_unique<TempDrive>('Z');  // only a host folder: unmounted below
+    unmount_all_drives();
+    mount_drive('C', drive->root());
+    CHDIR("C:\\");
+    drive->file("ro.dat", "ro");
+    ::chmod(drive->host("ro.dat").c_str(), 0444);
+    drive->file("rw.dat", "rw");
+    ::chmod(drive->host("rw.dat").c_str(), 0644);
+    drive->dir("sub");
+    outside->file("far.dat", "far");
+    ::chmod(outside->host("far.dat").c_str(), 0444);
+  }
+  void TearDown() override {
+    drive.reset();
+    outside.reset();
+  }
+  void link(const std::string& target, const std::string& name) {
+    ASSERT_EQ(::symlink(target.c_str(), drive->host(name).c_str()), 0);
+  }
+  std::unique_ptr<TempDrive> drive, outside;
+};
+
+}  // namespace
+
+TEST_F(DosLinks, DeletingALinkRemovesOnlyTheLink) {
+  struct Case {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"read-only file in the drive", drive->host("ro.dat")},
+      {"read-only file outside every drive", outside->host("far.dat")},
+      {"nothing", drive->host("missing.dat")},
+      {"folder", drive->host("sub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    link(c.target, "l.dat");
+    EXPECT_EQ(delete_file("L.DAT"), 0);
+    EXPECT_FALSE(entry_exists(drive->host("l.dat")));
+  }
+  EXPECT_EQ(mode_of(drive->host("ro.dat")), 0444u);
+  EXPECT_EQ(mode_of(outside->host("far.dat")), 0444u);
+  EXPECT_TRUE(std::filesystem::is_directory(drive->host("sub")));
+  // A read-only file of its own is still protected.
+  EXPECT_EQ(delete_file("RO.DAT"), doserr::kAccessDenied);
+  EXPECT_TRUE(entry_exists(drive->host("ro.dat")));
+}
+
+TEST_F(DosLinks, AttributesNeverChangeALinksTarget) {
+  struct Case {
+    const char* target;
+    uint8_t attr;
+    int result;
+    mode_t mode;  // the target's afterwards
+  } cases[] = {
+      {"ro.dat", ARCHIVE, doserr::kAccessDenied, 0444},
+      {"ro.dat", READONLY, 0, 0444},  // nothing to change
+      {"rw.dat", READONLY, doserr::kAccessDenied, 0644},
+      {"rw.dat", ARCHIVE, 0, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.attr));
+    link(drive->host(c.target), "l.dat");
+    EXPECT_EQ(set_attributes("L.DAT", c.attr), c.result);
+    EXPECT_EQ(mode_of(drive->host(c.target)), c.mode);
+    ASSERT_EQ(::unlink(drive->host("l.dat").c_str()), 0);
+  }
+  link(outside->host("far.dat"), "l.dat");
+  EXPECT_NE(set_attributes("L.DAT", ARCHIVE), 0);
+  EXPECT_EQ(mode_of(outside->host("far.dat")), 0444u);
+  // The file itself still takes them.
+  EXPECT_EQ(set_attributes("RO.DAT", ARCHIVE), 0);
+  EXPECT_EQ(mode_of(drive->host("ro.dat")), 0644u);
+}
