@@ -43,6 +43,8 @@ termios g_raw{};
 volatile sig_atomic_t g_active = 0;  // raw mode and alternate screen are on
 volatile sig_atomic_t g_lost = 0;    // the terminal's picture is gone
 volatile sig_atomic_t g_winch = 1;   // the size must be read again
+bool g_outlive = false;              // a hang-up does not end the program
+bool g_gone = false;                 // the terminal went away all the same
 constexpr size_t kSeqMax = 4096;
 char g_enter[kSeqMax];
 size_t g_enter_len = 0;
@@ -146,6 +148,10 @@ class TtyBackend : public Backend {
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
   bool read(std::string& into, int timeout_ms) override {
+    if (g_gone) {
+      if (timeout_ms > 0) sleep_us(uint64_t(timeout_ms) * 1000);
+      return false;
+    }
     pollfd p{g_fd, POLLIN, 0};
     int r = ::poll(&p, 1, timeout_ms > 0 ? timeout_ms : 0);
     if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
@@ -154,6 +160,10 @@ class TtyBackend : public Backend {
     if (n <= 0) {
       // The terminal went away: nobody can see or answer the program any more.
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        if (g_outlive) {
+          g_gone = true;
+          return false;
+        }
         leave_terminal();
         _exit(129);
       }
@@ -226,6 +236,12 @@ std::string program_name(const char* argv0) {
 }
 
 }  // namespace
+
+void outlive_terminal() {
+  if (g_fd < 0) return;
+  g_outlive = true;
+  ::signal(SIGHUP, SIG_IGN);
+}
 
 // The terminal handed over to a child program (normal screen, cooked mode)
 // and taken back with a full repaint.

@@ -13,4 +13,9 @@ namespace plat {
 // use, so that what a program ends on stays visible.  Returns the exit code.
 int run_program(int argc, char** argv, const std::function<void(int, char**)>& body);
 
+// From here on the program finishes its work even if the terminal goes away:
+// a hang-up no longer ends it; what it writes then goes nowhere and no input
+// comes.  Without a terminal (tests) nothing changes.
+void outlive_terminal();
+
 }  // namespace plat
