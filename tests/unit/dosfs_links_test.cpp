@@ -16,15 +16,6 @@ using testutil::TempDrive;
 
 namespace {
 
-mode_t mode_of(const std::string& host) {
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
-}
-bool entry_exists(const std::string& host) {
-  struct stat st;
-  return ::lstat(host.c_str(), &st) == 0;
-}
-
 class DosLinks : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,14 +59,14 @@ TEST_F(DosLinks, DeletingALinkRemovesOnlyTheLink) {
     SCOPED_TRACE(c.what);
     link(c.target, "l.dat");
     EXPECT_EQ(delete_file("L.DAT"), 0);
-    EXPECT_FALSE(entry_exists(drive->host("l.dat")));
+    EXPECT_FALSE(drive->has_entry("l.dat"));
   }
-  EXPECT_EQ(mode_of(drive->host("ro.dat")), 0444u);
-  EXPECT_EQ(mode_of(outside->host("far.dat")), 0444u);
+  EXPECT_EQ(drive->mode("ro.dat"), 0444u);
+  EXPECT_EQ(outside->mode("far.dat"), 0444u);
   EXPECT_TRUE(std::filesystem::is_directory(drive->host("sub")));
   // A read-only file of its own is still protected.
   EXPECT_EQ(delete_file("RO.DAT"), doserr::kAccessDenied);
-  EXPECT_TRUE(entry_exists(drive->host("ro.dat")));
+  EXPECT_TRUE(drive->has_entry("ro.dat"));
 }
 
 TEST_F(DosLinks, AttributesNeverChangeALinksTarget) {
@@ -94,13 +85,13 @@ TEST_F(DosLinks, AttributesNeverChangeALinksTarget) {
     SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.attr));
     link(drive->host(c.target), "l.dat");
     EXPECT_EQ(set_attributes("L.DAT", c.attr), c.result);
-    EXPECT_EQ(mode_of(drive->host(c.target)), c.mode);
+    EXPECT_EQ(drive->mode(c.target), c.mode);
     ASSERT_EQ(::unlink(drive->host("l.dat").c_str()), 0);
   }
   link(outside->host("far.dat"), "l.dat");
   EXPECT_NE(set_attributes("L.DAT", ARCHIVE), 0);
-  EXPECT_EQ(mode_of(outside->host("far.dat")), 0444u);
+  EXPECT_EQ(outside->mode("far.dat"), 0444u);
   // The file itself still takes them.
   EXPECT_EQ(set_attributes("RO.DAT", ARCHIVE), 0);
-  EXPECT_EQ(mode_of(drive->host("ro.dat")), 0644u);
+  EXPECT_EQ(drive->mode("ro.dat"), 0644u);
 }

@@ -48,6 +48,16 @@ class TempDrive {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool exists(const std::string& rel) const { return std::filesystem::exists(host(rel)); }
+  // The entry itself, also a symbolic link, whatever it points to.
+  bool has_entry(const std::string& rel) const {
+    struct stat st;
+    return ::lstat(host(rel).c_str(), &st) == 0;
+  }
+  // Permission bits, of what a link points to; -1 when there is nothing.
+  mode_t mode(const std::string& rel) const {
+    struct stat st;
+    return ::stat(host(rel).c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+  }
 
  private:
   std::string root_;
