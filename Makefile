@@ -9,7 +9,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev \
            libbenchmark-dev libvterm-dev libncurses-dev libpng-dev libclang-rt-14-dev
 
-.PHONY: deps configure build run test bench clean install-dir
+.PHONY: deps configure build run test bench clean install-dir install
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -32,6 +32,12 @@ build: deps configure
 # A fresh installation directory, laid out once.
 install-dir: build
 	@if [ -x tools/install-dir.sh ]; then tools/install-dir.sh $(BUILD) $(BUILD)/rired; fi
+
+# An installation as PREFIX/rired, made or brought up to date; one that is
+# there keeps its settings and data.
+PREFIX ?= $(HOME)/.local/share
+install: build
+	tools/install-dir.sh --update $(BUILD) "$(PREFIX)/rired"
 
 run: install-dir
 	@if [ -x $(BUILD)/rired/zen-trix.exe ]; then cd $(BUILD)/rired && exec ./zen-trix.exe; \

@@ -223,6 +223,11 @@ int Terminal::wait_exit(int ms) {
 
 void Terminal::signal(int sig) { kill(pid_, sig); }
 
+void Terminal::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
 void Terminal::resize(int cols, int rows) {
   Screen::resize(cols, rows);
   winsize ws{};

@@ -109,6 +109,8 @@ class Terminal : public Screen {
   // Waits for the end; exit code, or 128 + signal; -1 on timeout.
   int wait_exit(int ms = kWaitMs);
   void signal(int sig);
+  // Closes the terminal under the program, as when its window is closed.
+  void hang_up();
   // Resizes the pseudo-terminal (the program gets SIGWINCH).
   void resize(int cols, int rows);
 
