@@ -15,13 +15,16 @@
 #include <set>
 #include <string>
 
+#include "dateien.h"
 #include "harness.h"
 #include "platform/cp437.h"
 #include "restored.h"
 
 namespace fs = std::filesystem;
 using e2e::Terminal;
+using e2e::block;
 using e2e::expect_restored;
+using e2e::lesen;
 
 namespace {
 
@@ -30,10 +33,6 @@ const char* const kFinal = " Nun ist Zentrix nicht mehr auf Ihrer Platte.";
 const std::set<std::string> kShipped = {"zen-trix.exe", "kehrix.exe", "rired.hlp",   "rired.idx",
                                         "readme.txt",   "vertrach.txt", "install.bat"};
 
-std::string lesen(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 void schreiben(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -41,17 +40,6 @@ std::set<std::string> inhalt(const fs::path& dir) {
   std::set<std::string> out;
   for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
   return out;
-}
-
-// An options block with its signature and the given settings.
-std::string block(uint16_t speed, uint16_t cs, uint16_t freq, uint16_t dauer, uint8_t an) {
-  std::string b = "\x18QZ Fenster-Werkzeugkiste";
-  for (uint16_t w : {speed, cs, freq, dauer}) {
-    b += char(w & 0xFF);
-    b += char(w >> 8);
-  }
-  b += char(an);
-  return b;
 }
 
 // A text as shipped back in UTF-8 with plain line ends; empty when a line

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "dateien.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -16,10 +17,7 @@ using e2e::Terminal;
 
 namespace {
 
-std::string lesen(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::lesen;
 
 bool hat_braille(const Terminal& t) {
   for (int r = 1; r <= 25; ++r)

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "dateien.h"
 #include "harness.h"
 #include "restored.h"
 
@@ -26,21 +27,8 @@ constexpr const char* kF1 = "\x1bOP";
 // The gaps between the letters are FFh, shown as no-break spaces.
 constexpr const char* kBanner = "╔════╗\u00a0╔═══╗\u00a0╔╗\u00a0\u00a0╔╗";
 
-std::string lesen(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The delivered block as the build appends it, and one with every setting 0.
-std::string block(uint16_t speed, uint16_t cs, uint16_t freq, uint16_t dauer, uint8_t an) {
-  std::string b = "\x18QZ Fenster-Werkzeugkiste";
-  for (uint16_t w : {speed, cs, freq, dauer}) {
-    b += char(w & 0xFF);
-    b += char(w >> 8);
-  }
-  b += char(an);
-  return b;
-}
+using e2e::block;
+using e2e::lesen;
 
 // An installation directory of its own for every test.
 class Installation : public ::testing::Test {
