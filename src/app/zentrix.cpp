@@ -5,6 +5,7 @@
 
 #include "app/bioscall.h"
 #include "app/doscall.h"
+#include "app/oberfl.h"
 #include "app/strings.h"
 #include "app/unwucht.h"
 #include "app/varunit.h"
@@ -34,7 +35,6 @@ namespace zentrix {
 namespace {
 
 constexpr auto HILFEDATEI = "rired"_cp;
-constexpr auto OBDATEINAME = "hdob.cnf"_cp;
 constexpr uint16_t HINTERGRUND = 177;
 constexpr uint16_t HINTERGRUNDATTR = 3;
 
@@ -47,18 +47,6 @@ void LEISTE(uint16_t bar, const ITEM (&... pulldowns)[N]) {
   MNUSETSCHATTEN(bar, EIN);
   BORESULT = MNUAKTIVIEREN(bar);
   MAUS();
-}
-
-// Where the launcher table lives: beside the program file.  It is read
-// from the same place it is written, so that a start from another
-// directory cannot overwrite the table with an empty one.
-std::string OBPFAD() {
-  plat::PStr<79> name(GETPROGRAMNAME().view());
-  if (name.empty()) return std::string(OBDATEINAME.view());
-  std::string pfad = name.str();
-  std::size_t ende = pfad.find_last_of("\\:");
-  pfad.erase(ende == std::string::npos ? 0 : ende + 1);
-  return pfad + std::string(OBDATEINAME.view());
 }
 
 }  // namespace
@@ -148,6 +136,7 @@ void HIENWEIS() {
 void INITIAL() {
   DLGHILFEDATEI(HILFEDATEI.view());
   LEISTE(HAUPTMENU, MFDATEI, MFTEST, MFOPTIONEN, MFWUCHT, MFHELP);
+  if (OBDATE[0].DATA) OBSEHEN();
 }
 void INITIAL1() { LEISTE(SYSMENU, MFHAUPTMNU, MFHARDWARE, MFSOFTWARE, MFHELP); }
 void INITIAL2() { LEISTE(EDIMENU, MFHAUPTM, MFFILE1, MFED, MFANZFORMAT, MFSPEICHER); }
@@ -199,6 +188,7 @@ void INITIAL3() { LEISTE(FRAMENU, MFHAUPTMN, MFFILE2, MFOBERFLAECHE); }
 void BEFEHLSSCHLEIFE() {
   for (;;) {
     MNUEINGABE(EVENTINP);
+    OB();
     BORESULT = MNUAKTIVIEREN(HAUPTMENU);
     if (EVENTINP.WART != EVENT_WAHL) continue;
     if (EVENTINP.WOPTION == ID_QUIT) return;
@@ -212,6 +202,7 @@ void UNTERSCHLEIFE(uint16_t bar) {
   if (bar == FRAMENU) EXTEN.clear();
   for (;;) {
     MNUEINGABE(EVENTINP);
+    OB();
     BORESULT = MNUAKTIVIEREN(bar);
     if (EVENTINP.WART != EVENT_WAHL) continue;
     if (EVENTINP.WOPTION == ID_HAUPTMENU) break;
@@ -254,6 +245,7 @@ void BEFEHL0(uint16_t id) {
       VIOSPZA(HINTERGRUND, HINTERGRUNDATTR);
       MNUDEAKTIVIEREN();
       BORESULT = MNUAKTIVIEREN(HAUPTMENU);
+      OBSEHEN();
       MSMCURSORON();
       EINTEXT();
       break;
@@ -270,7 +262,11 @@ void BEFEHL1(uint16_t id) {
 
 void BEFEHL2(uint16_t id) {
   switch (id) {
-    default: break;
+    case ID_SCHALTEN: OBSCHALTEN(); break;
+    case ID_FNEU: OBNEU(); break;
+    case ID_FDEL: OBDEL(); break;
+    case ID_POSITION: OBPOS(); break;
+    case ID_SEHEN: OBSEHEN(); break;
   }
 }
 
@@ -320,63 +316,6 @@ void EDTEXT() {
 void HDT3() {
   DLGINFO("Das geht leider noch nicht."_cp, DLG_INFO);
   DLGINFO("Vieleicht in der nächsten Version von Zentrix..."_cp, DLG_INFO);
-}
-
-void OBLESEN() {
-  for (OBREC& e : OBDATE) {
-    e.FILENAME.assign("                        ");
-    e.OBEINTRAG.assign("                        ");
-    e.DATA = false;
-  }
-  OBEIN = false;
-  std::string pfad = OBPFAD();
-  if (!EXISTS(plat::PStr<255>(pfad))) return;
-  plat::CheckedIo checked;
-  plat::File f;
-  f.assign(pfad);
-  uint8_t mode = plat::FileMode;
-  plat::FileMode = 0;
-  f.reset(sizeof(OBDAT));
-  plat::FileMode = mode;
-  if (plat::IORESULT() != 0) {
-    DLGINFO("Ich kann das Konfigurationsfile für\rdie Benutzeroberfläche nicht öffnen."_cp,
-            DLG_KRITISCH);
-    return;
-  }
-  // Read as bytes: a flag byte other than 0 or 1 must not become a bool.
-  static uint8_t satz[sizeof(OBDAT)];
-  f.read(satz);
-  if (plat::IORESULT() != 0) {
-    DLGINFO("Ich kann die Konfigurationsdaten nicht lesen."_cp, DLG_KRITISCH);
-    return;
-  }
-  f.close();
-  (void)plat::IORESULT();
-  for (std::size_t i = 0; i < 21; ++i) {
-    const uint8_t* p = satz + i * sizeof(OBREC);
-    std::memcpy(&OBDATE[i].FILENAME, p, sizeof(OBREC::FILENAME));
-    std::memcpy(&OBDATE[i].OBEINTRAG, p + sizeof(OBREC::FILENAME), sizeof(OBREC::OBEINTRAG));
-    OBDATE[i].DATA = p[sizeof(OBREC) - 1] != 0;
-  }
-}
-
-void OBFILEANLEGEN() {
-  plat::CheckedIo checked;
-  plat::File f;
-  f.assign(OBPFAD());
-  f.rewrite(sizeof(OBDAT));
-  if (plat::IORESULT() != 0) {
-    DLGINFO("Ich kann das Konfigurationsfile\rder Benutzeroberfläche nicht anlegen."_cp,
-            DLG_KRITISCH);
-    return;
-  }
-  f.write(&OBDATE);
-  // A failed write is dropped with the file object: the old table stays.
-  if (plat::IORESULT() == 0) {
-    f.close();
-    if (plat::IORESULT() == 0) return;
-  }
-  DLGINFO("Ich kann die Konfigurationsdaten nicht speichern."_cp, DLG_KRITISCH);
 }
 
 }  // namespace zentrix

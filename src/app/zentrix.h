@@ -1,6 +1,6 @@
 // The main program: module start, command line, start-up screens, the four
 // menu bars, the command loop with its sub-loops, the shutdown, the small
-// joke commands and the launcher's configuration file.
+// joke commands.
 #pragma once
 #include <cstdint>
 
@@ -45,9 +45,5 @@ void BEFEHL3(uint16_t id);
 void NEU();
 void EDTEXT();
 void HDT3();
-
-// The launcher's configuration file "hdob.cnf".
-void OBLESEN();
-void OBFILEANLEGEN();
 
 }  // namespace zentrix

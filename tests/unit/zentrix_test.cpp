@@ -7,6 +7,7 @@
 
 #include "antwort_fixture.h"
 #include "app/doscall.h"
+#include "app/oberfl.h"
 #include "app/varunit.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
