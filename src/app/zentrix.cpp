@@ -5,6 +5,7 @@
 
 #include "app/bioscall.h"
 #include "app/doscall.h"
+#include "app/edimnu.h"
 #include "app/oberfl.h"
 #include "app/strings.h"
 #include "app/unwucht.h"
@@ -273,7 +274,13 @@ void BEFEHL2(uint16_t id) {
 void BEFEHL3(uint16_t id) {
   switch (id) {
     case ID_SPEICHERN: HDT3(); break;
+    case ID_ANSEHEN: PANSEHEN(); break;
     case ID_EDIT1: EDTEXT(); break;
+    case ID_ASCII: PASCII(); break;
+    case ID_HEX: PHEX(); break;
+    case ID_DEZIMAL: PDEZ(); break;
+    case ID_TEXT: PTEXT(); break;
+    case ID_SPSEHEN: SPSE(); break;
   }
 }
 

@@ -243,5 +243,35 @@ TEST_F(Installation, ViewerBarAnswersAndBothBarsWriteTheLauncherTable) {
   beenden(t2);
 }
 
+// The memory view at B800:0000 shows the screen's own characters, each
+// followed by its attribute byte.
+TEST_F(Installation, MemoryViewerShowsTheTextScreenItself) {
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  waehlen(t, 'f', 'e');
+  leiste(t, "Anzeigeformat");
+  waehlen(t, 's', 's');
+  antwort(t, "Der Speicher wird in 16 Seiten zu je 64 kBytes unterteilt.");
+  ASSERT_TRUE(t.wait_text("Seitenzahl: ")) << t.screen_text();
+  EXPECT_TRUE(t.wait_text("ESC : Abbruch     Cursortasten : Bewegen"));
+  t.send("11\r");
+  ASSERT_TRUE(t.wait_text("Offset:     ")) << t.screen_text();
+  t.send("32768\r");
+  ASSERT_TRUE(t.wait_row(6, "  11:32768:   ")) << t.screen_text();
+  std::string zeile = t.row_text(6);
+  std::string zeichen;
+  for (std::size_t i = zeile.find("32768:   ") + 9; i < zeile.size(); i += 2) zeichen += zeile[i];
+  EXPECT_NE(zeichen.find("Hauptmenu"), std::string::npos) << zeile;
+  t.send("\x1b[5~");  // Page Up: 16 rows of 32 further on
+  EXPECT_TRUE(t.wait_row(6, "  11:33280:   ")) << t.screen_text();
+  t.send("\x1b");
+  ASSERT_TRUE(t.wait_gone("Speicherinhalt")) << t.screen_text();
+  leiste(t, "Anzeigeformat");
+  waehlen(t, 'a', 'h');
+  leiste(t, "Options");
+  beenden(t);
+}
+
 }  // namespace
 #endif

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -271,6 +272,8 @@ int32_t File::file_size() {
   if (!usable(false, false)) return 0;
   int64_t s = 0;
   if (int e = h_.size(s)) { io_fail(e); return 0; }
+  // A size that does not fit the longint would come out as another number.
+  if (s / rec_size_ > INT32_MAX) { io_fail(doserr::kDiskRead); return 0; }
   return int32_t(s / rec_size_);
 }
 
