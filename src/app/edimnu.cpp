@@ -31,6 +31,11 @@ namespace {
 
 constexpr uint8_t LEER = 0x20;
 constexpr auto TASTENHILFE = "ESC : Abbruch     Cursortasten : Bewegen"_cp;
+constexpr auto SPEICHERKOPF = "Page Offset               Code "_cp;
+constexpr auto FILEKOPF = "Fileposition               Code "_cp;
+constexpr auto FILETITEL = "Fileinhalt: "_cp;
+constexpr auto LAENGE1 = "Das File ist "_cp;
+constexpr auto LAENGE2 = " Bytes lang."_cp;
 
 void MODUS(bool& an, std::string_view text) {
   MOASC = MODEZ = MOHEX = MOTEX = false;
@@ -89,13 +94,13 @@ void ZEILEN(Form form, int32_t von, const std::string& kopf, int breite,
 
 void SPEICHERZEILEN(Form form, int32_t PAGE, int32_t OFFSET) {
   const char* trenner = form == Form::DEZ ? ":" : ":   ";
-  ZEILEN(form, 0, std::string("Page Offset               Code "_cp.view()), form == Form::ASCII ? 32 : 16,
+  ZEILEN(form, 0, std::string(SPEICHERKOPF.view()), form == Form::ASCII ? 32 : 16,
          [&](int32_t ab) { AKTWIN << std::setw(4) << PAGE << ':' << std::setw(4) << OFFSET + ab << trenner; });
 }
 
 void FILEZEILEN(Form form, int32_t J1, int32_t I1) {
   const char* trenner = form == Form::DEZ ? ": " : ":   ";
-  ZEILEN(form, J1, std::string("Fileposition               Code "_cp.view()), form == Form::ASCII ? 32 : 16,
+  ZEILEN(form, J1, std::string(FILEKOPF.view()), form == Form::ASCII ? 32 : 16,
          [&](int32_t ab) { AKTWIN << std::setw(7) << J1 + I1 + ab << trenner; });
 }
 
@@ -225,7 +230,7 @@ void FANZDEZ(int32_t& J1, int32_t& I1) { FILEZEILEN(Form::DEZ, J1, I1); }
 void FANZHEX(int32_t& J1, int32_t& I1) { FILEZEILEN(Form::HEX, J1, I1); }
 
 void FENSTER6() {
-  std::string titel = std::string("Fileinhalt: "_cp.view()) + LFILENAME.str();
+  std::string titel = std::string(FILETITEL.view()) + LFILENAME.str();
   if (FENSTERIN(2, 2, 4, 78, 20, titel)) WINCLS();
   TASTENZEILE();
 }
@@ -272,7 +277,7 @@ void PANSEHEN() {
     if (!lang) {
       DLGINFO("Ich kann die Länge des Files nicht feststellen."_cp.view(), DLG_INFO);
     } else {
-      DLGINFO(std::string("Das File ist "_cp.view()) + std::to_string(LA) + std::string(" Bytes lang."_cp.view()),
+      DLGINFO(std::string(LAENGE1.view()) + std::to_string(LA) + std::string(LAENGE2.view()),
               DLG_INFO);
       const int32_t schirm = 16 * DISPL;
       do {
