@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "input_fixture.h"
+#include "toene.h"
 #include "platform/memory.h"
 #include "platform/pc/speaker.h"
 
@@ -184,56 +186,14 @@ TEST_F(SaaUtl, ClockReportsMidnightOnce) {
   EXPECT_NEAR(double(bda), t + 10 * TICKS_PRO_SEK, 1.5);
 }
 
-// Tones recorded in a WAV file.  Tones may follow each other without a gap,
-// so a tone is a stretch of half-waves of (about) the same length.
-struct Tone {
-  double hz, ms;
-};
-std::vector<Tone> read_tones(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
-  std::vector<Tone> out;
-  if (bytes.size() < 44) return out;
-  std::vector<int16_t> s((bytes.size() - 44) / 2);
-  std::memcpy(s.data(), bytes.data() + 44, s.size() * 2);
-  // Runs of samples of one sign (0 is silence).
-  std::vector<std::pair<int, std::size_t>> runs;
-  for (int16_t v : s) {
-    int sign = v > 0 ? 1 : v < 0 ? -1 : 0;
-    if (runs.empty() || runs.back().first != sign) runs.push_back({sign, 0});
-    ++runs.back().second;
-  }
-  for (std::size_t i = 0; i < runs.size();) {
-    if (runs[i].first == 0) { ++i; continue; }
-    std::size_t j = i, samples = 0, half = runs[i].second;
-    // The last half-wave of a tone may be cut short.
-    while (j < runs.size() && runs[j].first != 0 &&
-           (runs[j].second + 1 >= half && runs[j].second <= half + 1)) {
-      samples += runs[j].second;
-      ++j;
-    }
-    if (j < runs.size() && runs[j].first != 0 && runs[j].second < half) samples += runs[j++].second;
-    double secs = double(samples) / plat::kToneRate;
-    out.push_back({double(j - i) / 2.0 / secs, secs * 1000});
-    i = j;
-  }
-  return out;
-}
-
 class SaaUtlTone : public SaaUtl {
  protected:
+  std::unique_ptr<Tonband> band;
   void SetUp() override {
     SaaUtl::SetUp();
-    path = ::testing::TempDir() + "tones.wav";
-    setenv("ZENTRIX_SOUND", ("wav:" + path).c_str(), 1);
-    plat::speaker_shutdown();
+    band = std::make_unique<Tonband>();
   }
-  void TearDown() override {
-    plat::speaker_shutdown();
-    unsetenv("ZENTRIX_SOUND");
-    std::remove(path.c_str());
-  }
-  std::string path;
+  void TearDown() override { band.reset(); }
 };
 
 TEST_F(SaaUtlTone, WarningToneFollowsTheSettings) {
@@ -245,8 +205,7 @@ TEST_F(SaaUtlTone, WarningToneFollowsTheSettings) {
   WBEEPFREQ_G = 2000;
   WBEEPDAUER_G = 50;
   I_BEEP();
-  plat::speaker_shutdown();
-  auto t = read_tones(path);
+  auto t = band->toene();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_NEAR(t[0].hz, 1000, 10);
   EXPECT_NEAR(t[0].ms, 200, 1);
