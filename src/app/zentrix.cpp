@@ -19,12 +19,14 @@
 #include "platform/pc/params.h"
 #include "platform/runtime.h"
 #include "ui/saadlg.h"
+#include "ui/saaeinst.h"
 #include "ui/saaglob.h"
 #include "ui/saahilfe.h"
 #include "ui/saaintrn.h"
 #include "ui/saamnu.h"
 #include "ui/saamsm.h"
 #include "ui/saaopt.h"
+#include "ui/saashell.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
 
@@ -235,6 +237,8 @@ void BEFEHL0(uint16_t id) {
     case ID_SYS: UNTERSCHLEIFE(SYSMENU); break;
     case ID_EDIT: UNTERSCHLEIFE(EDIMENU); break;
     case ID_FRAME: UNTERSCHLEIFE(FRAMENU); break;
+    case ID_MAUS: DLGMAUSTEMPO(); break;
+    case ID_SHELL: DLGSHELL(1); break;
     case ID_NEW: NEU(); break;
     case ID_TASTEN:
       DLGHILFEZEIGEN("kurztasten");
@@ -252,6 +256,8 @@ void BEFEHL0(uint16_t id) {
       break;
     case ID_FILTER: FFILTER(); break;
     case ID_RIRED: WUCHTEN(); break;
+    case ID_SIGNAL: DLGWARNTON(); break;
+    case ID_PALETTE: MNUSETPALETTE(DLGFARBPALETTE()); break;
   }
 }
 

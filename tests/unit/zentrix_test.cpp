@@ -9,9 +9,12 @@
 #include "app/doscall.h"
 #include "app/oberfl.h"
 #include "app/varunit.h"
+#include "platform/pc/params.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
+#include "ui/saamnu.h"
 #include "ui/saamsm.h"
+#include "ui/saaopt.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -244,6 +247,45 @@ TEST_F(Zentrix, ATableThatCannotBeCreatedIsReported) {
   ASSERT_EQ(user->bilder.size(), 1u);
   EXPECT_TRUE(zeigt(user->bilder[0], "Ich kann das Konfigurationsfile"));
   EXPECT_TRUE(zeigt(user->bilder[0], "der Benutzeroberfläche nicht anlegen."));
+}
+
+TEST_F(Zentrix, SettingsAndShellCommandsOpenTheirDialogs) {
+  struct Fall {
+    uint16_t id;
+    const char* titel;
+  } const faelle[] = {
+      {ID_MAUS, " Mausgeschwindigkeit "},
+      {ID_SIGNAL, " Warnton einstellen "},
+      {ID_PALETTE, " Farbpalette wählen "},
+      {ID_SHELL, " DOS-Shell "},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    user->bilder.clear();
+    user->tasten = {"\x1b"};
+    zentrix::BEFEHL0(f.id);
+    ASSERT_EQ(user->bilder.size(), 1u);
+    EXPECT_TRUE(zeigt(user->bilder[0], f.titel));
+  }
+  EXPECT_EQ(WCSIND_G, PAL_BLAU);
+}
+
+TEST_F(Zentrix, TheChosenColourSetReachesTheMenusAndTheOptionsBlock) {
+  const OPTIONSBLOCK geliefert = I_OPTSTANDARD();
+  OPTIONSBLOCK erwartet = geliefert;
+  erwartet.WCSIND = PAL_WEISS;
+  auto bytes = [](const OPTIONSBLOCK& b) { return std::string(reinterpret_cast<const char*>(&b), sizeof b); };
+  drive.file("rired/zen-trix.exe", "program" + bytes(geliefert));
+  plat::set_program_file_host(drive.host("rired/zen-trix.exe"));
+  SAAMNU_INIT();
+  user->tasten = {"w", "\r"};
+  zentrix::BEFEHL0(ID_PALETTE);
+  EXPECT_EQ(WCSIND_G, PAL_WEISS);
+  for (uint16_t b = 0; b < 10; ++b) EXPECT_EQ(I_MNUMENU(b).MKBSTATUS.WPALETTE, PAL_WEISS) << b;
+  // What the end of the run writes.
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(drive.read("rired/zen-trix.exe"), "program" + bytes(erwartet));
+  plat::set_program_file_host("");
 }
 
 }  // namespace
