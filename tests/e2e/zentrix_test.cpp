@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "dateien.h"
@@ -44,8 +45,10 @@ class Installation : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  void starten(Terminal& t, const std::vector<std::string>& args = {}) {
-    t.start((dir / "zen-trix.exe").string(), args, {{"ZENTRIX_SOUND", "none"}}, dir.string());
+  void starten(Terminal& t, const std::vector<std::string>& args = {},
+               std::map<std::string, std::string> env = {}) {
+    env.emplace("ZENTRIX_SOUND", "none");
+    t.start((dir / "zen-trix.exe").string(), args, env, dir.string());
   }
   // From the intro through the welcome window and both hints to the menu bar.
   void bis_zum_menu(Terminal& t) {
@@ -271,6 +274,93 @@ TEST_F(Installation, MemoryViewerShowsTheTextScreenItself) {
   waehlen(t, 'a', 'h');
   leiste(t, "Options");
   beenden(t);
+}
+
+// What a person sees in every cell: character, colours and attributes (a
+// blank shows only its background).
+std::string bild(const Terminal& t) {
+  std::string b;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      const e2e::Cell z = t.cell(c, r);
+      b += std::to_string(uint32_t(z.ch)) + "/" + std::to_string(z.bg) + "/" + std::to_string(z.bg_rgb);
+      if (z.ch != U' ' || z.underline || z.reverse)
+        b += "/" + std::to_string(z.fg) + "/" + std::to_string(z.fg_rgb) + (z.bold ? "b" : "") +
+             (z.blink ? "k" : "") + (z.underline ? "u" : "") + (z.reverse ? "r" : "");
+      b += ' ';
+    }
+  return b;
+}
+
+TEST_F(Installation, DosShellRunsTheInterpreterAndTheScreenComesBack) {
+  // Prints a line and waits for one; "warte" keeps it busy until Ctrl-C.
+  std::ofstream(dir / "shell.sh") << "#!/bin/sh\necho \"Hallo aus der Shell\"\nread x\n"
+                                     "[ \"$x\" = warte ] && sleep 30\nexit 0\n";
+  ::chmod((dir / "shell.sh").c_str(), 0755);
+  Terminal t;
+  starten(t, {}, {{"COMSPEC", "SHELL.SH"}});
+  bis_zum_menu(t);
+  const std::string vorher = bild(t);
+  const e2e::Cursor zeiger = t.cursor();
+  for (const char* antwort : {"\r", "warte\r"}) {
+    SCOPED_TRACE(antwort);
+    waehlen(t, 'f', 'd');
+    ASSERT_TRUE(t.wait_text("Geben Sie EXIT ein, um zu ZEN-TRIX.EXE zurückzukehren")) << t.screen_text();
+    EXPECT_TRUE(t.wait_row(7, " DOS-Shell "));
+    const std::size_t ab = t.output().size();
+    t.send(kEnter);
+    ASSERT_TRUE(t.wait_for([&] {
+      return !t.alt_screen() && t.screen_text().find("Hallo aus der Shell") != std::string::npos;
+    })) << t.screen_text();
+    // The screen it left was dissolved to blanks before.
+    const std::size_t ende = t.output().find("\x1b[?1049l", ab);
+    ASSERT_NE(ende, std::string::npos);
+    e2e::Screen uebergeben;
+    uebergeben.feed(std::string_view(t.output()).substr(0, ende));
+    EXPECT_EQ(uebergeben.screen_text(), std::string(24, '\n'));
+    t.send(antwort);
+    if (std::string(antwort) == "warte\r") {
+      t.wait_taken(300);
+      EXPECT_FALSE(t.alt_screen());
+      t.send("\x03");
+    }
+    ASSERT_TRUE(t.wait_for([&] { return t.alt_screen() && bild(t) == vorher; })) << t.screen_text();
+    EXPECT_EQ(t.cursor().visible, zeiger.visible);
+    EXPECT_EQ(t.screen_text().find("Fehlernummer"), std::string::npos);
+  }
+  beenden(t);
+  expect_restored(t);
+}
+
+TEST_F(Installation, TheWhiteColourSetReachesTheMenusAndIsStored) {
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  // The selection bar of a pull-down: 4Fh in the blue set, 0Fh in the white.
+  auto balken = [&](int bg) {
+    t.send("\x1bo");
+    EXPECT_TRUE(t.wait_for([&] { return t.cell(16, 3).ch == U'M' && t.cell(16, 3).bg == bg; }))
+        << t.screen_text() << t.cell(16, 3).bg;
+    EXPECT_EQ(t.cell(16, 3).fg, 15);
+    t.send(kAlt);
+    t.wait_taken();
+    EXPECT_TRUE(t.wait_gone("Maussteuerung..."));
+  };
+  balken(1);
+  waehlen(t, 'o', 'f');
+  ASSERT_TRUE(t.wait_text("Farbpalette wählen")) << t.screen_text();
+  t.send("w");
+  // The window takes the white set at once: black on white.
+  EXPECT_TRUE(t.wait_for([&] { return t.cell(30, 7).bg == 7; })) << t.cell(30, 7).bg;
+  EXPECT_EQ(t.cell(29, 8).ch, U'•');
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_gone("Farbpalette wählen"));
+  balken(0);
+  beenden(t);
+  expect_restored(t);
+  const std::string datei = lesen(dir / "zen-trix.exe");
+  EXPECT_TRUE(datei.substr(datei.size() - 34) == block(50, 1, 1000, 200, 1));
+  EXPECT_EQ(datei.size(), original.size());
 }
 
 }  // namespace
