@@ -99,9 +99,27 @@ struct Wiederholung {
   }
 };
 
-// The left button held, in an event that is neither a key nor a press.
-bool gehalten(const EVENT& e) {
-  return e.WART != EVENT_TASTE && e.WART != EVENT_L_PRESS && e.WBUTTON == MSM_L_DOWN;
+// The left button held, in an event that is not a press.
+bool gehalten(const EVENT& e) { return e.WART != EVENT_L_PRESS && e.WBUTTON == MSM_L_DOWN; }
+
+// The next key for a dialog's loop.  Every other event goes to the dialog's
+// mouse handling, which either does what it means and gives 0, or gives the
+// key that a click on a hint stands for.
+template <class Maus>
+uint16_t naechste_taste(Maus&& maus) {
+  EVENT e{};
+  for (;;) {
+    UTLEVENT(e);
+    if (e.WART == EVENT_TASTE) return e.WTASTE;
+    if (uint16_t t = maus(e)) return t;
+  }
+}
+
+// The key of a click on a hint; the error beep for a click beside them.
+uint16_t hinweis_oder_beep(PWKB p, const EVENT& e) {
+  uint16_t t = I_DLGHINWEISTASTE(p, HINWEISE, e);
+  if (t == 0) I_BEEP();
+  return t;
 }
 
 // ---- colour set ----
@@ -264,25 +282,17 @@ uint16_t DLGFARBPALETTE() {
   for (uint16_t i = 0; i < 5; ++i) WINSS(PAL_SPALTE, uint16_t(PAL_ZEILE + i), PALETTEN[i]);
   hotkeys_faerben();
   WINSZ(PAL_MARKE, uint16_t(PAL_ZEILE + WCSIND_G), MARKE);
-  EVENT e{};
+  auto maus = [p](const EVENT& e) -> uint16_t {
+    if (e.WART != EVENT_L_PRESS) return 0;
+    if (e.WZEILE == 13) return hinweis_oder_beep(p, e);
+    if (farbbildschirm() && e.WZEILE >= 7 && e.WZEILE <= 11 && e.WSPALTE >= 28 && e.WSPALTE <= 50)
+      palette_waehlen(p, uint16_t(e.WZEILE - 7));
+    else
+      I_BEEP();
+    return 0;
+  };
   for (;;) {
-    UTLEVENT(e);
-    uint16_t t;
-    if (e.WART == EVENT_TASTE) {
-      t = e.WTASTE;
-    } else if (e.WART == EVENT_L_PRESS) {
-      if (e.WZEILE == 13) {
-        t = I_DLGHINWEISTASTE(p, HINWEISE, e);
-      } else if (farbbildschirm() && e.WZEILE >= 7 && e.WZEILE <= 11 && e.WSPALTE >= 28 &&
-                 e.WSPALTE <= 50) {
-        palette_waehlen(p, uint16_t(e.WZEILE - 7));
-        continue;
-      } else {
-        t = 0;
-      }
-    } else {
-      continue;
-    }
+    const uint16_t t = naechste_taste(maus);
     switch (t) {
       case T_TAB:
       case T_DOWN:
@@ -332,37 +342,29 @@ void DLGMAUSTEMPO() {
   WINSS(31, 5, "schnell");
   tempo_zeigen(r);
   Wiederholung wdh;
-  EVENT e{};
-  for (;;) {
-    UTLEVENT(e);
-    uint16_t t;
-    if (e.WART == EVENT_TASTE) {
-      t = e.WTASTE;
-    } else if (e.WART == EVENT_L_PRESS) {
-      if (e.WZEILE == MAUS_ZEILE) {
-        if (e.WSPALTE == MAUS_LINKS || e.WSPALTE == MAUS_RECHTS) {
-          wdh.gedrueckt(e);
-          tempo_schritt(r, e.WSPALTE == MAUS_RECHTS ? +1 : -1);
-        } else if (e.WSPALTE > MAUS_LINKS && e.WSPALTE < MAUS_RECHTS) {
-          r.WPOSITION = uint16_t(e.WSPALTE - MAUS_LINKS);
-          tempo_zeigen(r);
-        } else {
-          I_BEEP();
-        }
-        continue;
-      }
-      t = e.WZEILE == MAUS_HINWEISZEILE ? I_DLGHINWEISTASTE(p, HINWEISE, e) : 0;
-      if (t == 0) {
-        I_BEEP();
-        continue;
-      }
-    } else {
-      if (gehalten(e) && e.WZEILE == MAUS_ZEILE &&
-          (e.WSPALTE == MAUS_LINKS || e.WSPALTE == MAUS_RECHTS) && wdh.faellig(e))
-        tempo_schritt(r, e.WSPALTE == MAUS_RECHTS ? +1 : -1);
-      continue;
+  auto pfeil = [](const EVENT& e) { return e.WSPALTE == MAUS_LINKS || e.WSPALTE == MAUS_RECHTS; };
+  auto richtung = [](const EVENT& e) { return e.WSPALTE == MAUS_RECHTS ? +1 : -1; };
+  auto maus = [&](const EVENT& e) -> uint16_t {
+    if (e.WART != EVENT_L_PRESS) {
+      if (gehalten(e) && e.WZEILE == MAUS_ZEILE && pfeil(e) && wdh.faellig(e)) tempo_schritt(r, richtung(e));
+      return 0;
     }
-    switch (t) {
+    if (e.WZEILE == MAUS_HINWEISZEILE) return hinweis_oder_beep(p, e);
+    if (e.WZEILE != MAUS_ZEILE) {
+      I_BEEP();
+    } else if (pfeil(e)) {
+      wdh.gedrueckt(e);
+      tempo_schritt(r, richtung(e));
+    } else if (e.WSPALTE > MAUS_LINKS && e.WSPALTE < MAUS_RECHTS) {
+      r.WPOSITION = uint16_t(e.WSPALTE - MAUS_LINKS);
+      tempo_zeigen(r);
+    } else {
+      I_BEEP();
+    }
+    return 0;
+  };
+  for (;;) {
+    switch (naechste_taste(maus)) {
       case T_LEFT: tempo_schritt(r, -1); break;
       case T_RIGHT: tempo_schritt(r, +1); break;
       case T_F1: DLGHILFEZEIGEN("MAUSTEMPO"); break;
@@ -394,41 +396,32 @@ void DLGWARNTON() {
   WINCURSOR(true);
   w.waehlen(0);
   Wiederholung wdh;
-  EVENT e{};
-  for (;;) {
-    UTLEVENT(e);
-    uint16_t t;
-    if (e.WART == EVENT_TASTE) {
-      t = e.WTASTE;
-    } else if (e.WART == EVENT_L_PRESS) {
-      wdh.gedrueckt(e);
-      const uint16_t c = e.WSPALTE;
-      if (c >= 11 && c <= 63)
-        for (uint16_t i = 0; i < 3; ++i)
-          if (e.WZEILE == bildzeile(i)) w.waehlen(i);
-      if (e.WZEILE == bildzeile(2)) {
-        if (c >= 26 && c <= 32) w.schalten(false);
-        else if (c >= 38 && c <= 44) w.schalten(true);
-        continue;
-      }
-      if (w.aktuell < 2 && e.WZEILE == bildzeile(w.aktuell)) {
-        if (c == 26) w.stufe(-1);
-        else if (c >= 27 && c <= 46) w.setzen(uint16_t(c - 26));
-        else if (c == 47) w.stufe(+1);
-        continue;
-      }
-      if (e.WZEILE != TON_HINWEISZEILE) continue;
-      t = I_DLGHINWEISTASTE(p, HINWEISE, e);
-      if (t == 0) {
-        if (c >= 52 && c <= 58) I_BEEP();  // "F4=Test"
-        continue;
-      }
-    } else {
-      if (gehalten(e) && w.aktuell < 2 && e.WZEILE == bildzeile(w.aktuell) &&
-          (e.WSPALTE == 26 || e.WSPALTE == 47) && wdh.faellig(e))
-        w.stufe(e.WSPALTE == 47 ? +1 : -1);
-      continue;
+  auto auf_regler = [&w](const EVENT& e) { return w.aktuell < 2 && e.WZEILE == bildzeile(w.aktuell); };
+  auto maus = [&](const EVENT& e) -> uint16_t {
+    const uint16_t c = e.WSPALTE;
+    if (e.WART != EVENT_L_PRESS) {
+      if (gehalten(e) && auf_regler(e) && (c == 26 || c == 47) && wdh.faellig(e)) w.stufe(c == 47 ? +1 : -1);
+      return 0;
     }
+    wdh.gedrueckt(e);
+    if (c >= 11 && c <= 63)
+      for (uint16_t i = 0; i < 3; ++i)
+        if (e.WZEILE == bildzeile(i)) w.waehlen(i);
+    if (e.WZEILE == bildzeile(2)) {
+      if (c >= 26 && c <= 32) w.schalten(false);
+      else if (c >= 38 && c <= 44) w.schalten(true);
+    } else if (auf_regler(e)) {
+      if (c == 26) w.stufe(-1);
+      else if (c >= 27 && c <= 46) w.setzen(uint16_t(c - 26));
+      else if (c == 47) w.stufe(+1);
+    } else if (e.WZEILE == TON_HINWEISZEILE) {
+      if (uint16_t t = I_DLGHINWEISTASTE(p, HINWEISE, e)) return t;
+      if (c >= 52 && c <= 58) I_BEEP();  // "F4=Test"
+    }
+    return 0;
+  };
+  for (;;) {
+    const uint16_t t = naechste_taste(maus);
     switch (t) {
       case T_TAB: w.waehlen(uint16_t((w.aktuell + 1) % 3)); break;
       case T_SHIFT_TAB: w.waehlen(uint16_t((w.aktuell + 2) % 3)); break;
