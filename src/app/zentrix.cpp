@@ -6,6 +6,7 @@
 #include "app/bioscall.h"
 #include "app/doscall.h"
 #include "app/edimnu.h"
+#include "app/kubax.h"
 #include "app/oberfl.h"
 #include "app/strings.h"
 #include "app/unwucht.h"
@@ -258,6 +259,13 @@ void BEFEHL0(uint16_t id) {
     case ID_RIRED: WUCHTEN(); break;
     case ID_SIGNAL: DLGWARNTON(); break;
     case ID_PALETTE: MNUSETPALETTE(DLGFARBPALETTE()); break;
+    case ID_KUBAX:
+      MSMCURSOROFF();
+      kubax::FENSTER2();
+      CURSOROFF();
+      kubax::KUGAME();
+      HAUPTMENUZURUECK();
+      break;
   }
 }
 
