@@ -121,6 +121,24 @@ TEST_F(Input, FunctionKeysWithModifiers) {
   table(cases);
 }
 
+TEST_F(Input, KeypadDigitsInEveryFormAndTheKeypadWithoutNumLock) {
+  for (int d = 0; d <= 9; ++d) {
+    SCOPED_TRACE(d);
+    const std::vector<Key> ziffer{{uint16_t('0' + d), 0}};
+    EXPECT_EQ(keys(std::string(1, char('0' + d))), ziffer);
+    EXPECT_EQ(keys(std::string("\x1bO") + char('p' + d)), ziffer);  // application keypad
+    EXPECT_EQ(keys("\x1b[" + std::to_string(57399 + d) + "u"), ziffer);  // kitty KP_0 .. KP_9
+  }
+  // Without NumLock the keypad gives cursor keys, and its 5 nothing.
+  std::vector<SeqCase> cases = {
+      {"kitty", "\x1b[57417u", {{T_LEFT, 0}}}, {"kitty", "\x1b[57420u", {{T_DOWN, 0}}},
+      {"kitty", "\x1b[57423u", {{T_HOME, 0}}}, {"kitty", "\x1b[57427u", {}},
+      {"xterm", "\x1b[E", {}},                 {"xterm app", "\x1bOE", {}},
+      {"linux", "\x1b[G", {}},
+  };
+  table(cases);
+}
+
 TEST_F(Input, RxvtAndTheConsoleSendShiftF1AsF11) {
   const char* old = getenv("TERM");
   std::string saved = old ? old : "";
