@@ -50,8 +50,8 @@ test: install-dir
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DZENTRIX_FUZZ=ON -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz hdob_fuzz
-	cd $(FUZZBUILD) && ctest --output-on-failure -L fuzz
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz hdob_fuzz kubax_fuzz
+	cd $(FUZZBUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build
 	@echo "Note: a \"Library was built as DEBUG\" warning comes from the system's Google Benchmark package; this build is $$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' $(BUILD)/CMakeCache.txt)."

@@ -258,9 +258,7 @@ void FENSTER2() {
     PWKBINFO[1] = nullptr;
   }
   PWKBINFO[1] = WINEINRICHTEN(FSPALTE, FZEILE, FBREITE, FHOEHE);
-  std::string titel = std::string("Das ist ein Spielfenster"_cp.view()) + std::string(12, char(196)) +
-                      std::string("KUBAX"_cp.view());
-  BORESULT = WINSETTITEL(PWKBINFO[1], titel, WIN_TITEL_OL);
+  BORESULT = WINSETTITEL(PWKBINFO[1], "Das ist ein Spielfenster────────────KUBAX"_cp, WIN_TITEL_OL);
   if (PWKBINFO[1] != nullptr) {
     BORESULT = WINAKTIVIEREN(PWKBINFO[1]);
     WINCLS();
