@@ -128,6 +128,9 @@ TEST_F(Spiel, OptionsKubaxPlayedWithTheKeypadToTheScoreTable) {
   t.send("n");
   ASSERT_TRUE(t.wait_gone("Spielfenster")) << t.screen_text();
   EXPECT_TRUE(t.wait_row(1, "File  Test  Options  Rired"));
+  std::string hintergrund;
+  for (int i = 0; i < 80; ++i) hintergrund += "▒";
+  for (int r : {2, 12, 24}) EXPECT_EQ(t.row_text(r), hintergrund) << r;
   EXPECT_TRUE(t.choose('f', 'q'));
   EXPECT_EQ(t.wait_exit(), 0);
   e2e::expect_restored(t);
