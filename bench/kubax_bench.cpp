@@ -55,7 +55,7 @@ int main() {
     const double seconds = 4.0;
     std::size_t bytes = 0;
     double percent = bench::core_percent(r, seconds, &bytes);
-    std::printf("processor time while pieces fall at level %c: %.2f %% of one core (%.0f s, %zu bytes drawn)\n",
+    std::printf("processor time while pieces fall at level %c: %.2f %% of one core over %.0f s, %zu bytes drawn (target: well under 1 %%)\n",
                 level, percent, seconds, bytes);
   }
   fs::remove_all(dir);
