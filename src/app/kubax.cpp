@@ -196,7 +196,7 @@ void MELDUNG(std::string_view text) {
 // Makes the file with 16 empty entries; a failure stops it and no file is
 // left.
 void ANLEGEN(plat::File& f) {
-  f.rewrite(sizeof(KUEINTRAG));
+  f.rewrite(KUSATZ);
   if (plat::IORESULT() != 0) return MELDUNG("Fehler beim Dateianlegen."_cp);
   for (const KUEINTRAG& e : SCORETAB) {
     f.seek(f.file_size());
@@ -216,7 +216,7 @@ void ANLEGEN(plat::File& f) {
 bool SPEICHERN() {
   plat::File f;
   f.assign(DATEINAME.view());
-  f.rewrite(sizeof(KUEINTRAG));
+  f.rewrite(KUSATZ);
   if (plat::IORESULT() != 0) return false;
   for (const KUEINTRAG& e : SCORETAB) {
     f.write(&e);
@@ -489,7 +489,7 @@ void KULADEN() {
   f.assign(DATEINAME.view());
   uint8_t modus = plat::FileMode;
   plat::FileMode = 0;
-  f.reset(sizeof(KUEINTRAG));
+  f.reset(KUSATZ);
   plat::FileMode = modus;
   int fehler = plat::IORESULT();
   // Only a missing file is made; any other failure leaves the file alone.
@@ -498,7 +498,7 @@ void KULADEN() {
   int32_t n = f.file_size();
   if (plat::IORESULT() != 0) n = 0;
   for (int i = 0; i < std::min<int32_t>(n, 16); ++i) {
-    KUEINTRAG e;
+    KUEINTRAG e{};
     f.read(&e);
     if (plat::IORESULT() != 0) break;
     // A damaged length byte must not reach past the 15 characters.

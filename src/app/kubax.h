@@ -2,6 +2,7 @@
 // moved, turned and dropped with the digits of the numeric keypad; full rows
 // vanish and score; the score table of the 15 best lives in "kubax.dat".
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pstr.h"
@@ -24,15 +25,16 @@ extern bool GAMEOVER;
 extern int32_t PERIODENSTART;
 extern bool PERIODELAEUFT;
 
-// One entry of the score table as it lies in "kubax.dat": 22 bytes.
-#pragma pack(push, 1)
+// One entry of the score table.  Its first 22 bytes are the record of
+// "kubax.dat"; what follows is padding and never written.
 struct KUEINTRAG {
   plat::PStr<15> NAME;  // padded with "." to 15 characters
   int32_t PUNKTE;
   int16_t LEVEL;
 };
-#pragma pack(pop)
-static_assert(sizeof(KUEINTRAG) == 22);
+inline constexpr uint16_t KUSATZ = 22;
+static_assert(offsetof(KUEINTRAG, PUNKTE) == 16 && offsetof(KUEINTRAG, LEVEL) == 20 &&
+              offsetof(KUEINTRAG, LEVEL) + sizeof(int16_t) == KUSATZ);
 // Entries 1..15 are the table, highest score first; entry 0 is kept unseen.
 extern KUEINTRAG SCORETAB[16];
 

@@ -58,7 +58,7 @@ KUEINTRAG eintrag(std::string_view name, int32_t punkte, int16_t level) {
   KUEINTRAG e{plat::PStr<15>(name), punkte, level};
   return e;
 }
-std::string bytes(const KUEINTRAG& e) { return std::string(reinterpret_cast<const char*>(&e), sizeof e); }
+std::string bytes(const KUEINTRAG& e) { return std::string(reinterpret_cast<const char*>(&e), KUSATZ); }
 std::string datei(const std::vector<KUEINTRAG>& v) {
   std::string s;
   for (const KUEINTRAG& e : v) s += bytes(e);
@@ -85,6 +85,7 @@ class Kubax : public ::testing::Test {
   // game at its start.
   template <class B>
   B& starten() {
+    if (PWKBINFO[1] != nullptr) WINENTFERNEN(PWKBINFO[1]);
     B& b = testutil::antworter<B>();
     plat::mount_drive('C', drive.root());
     plat::CHDIR("C:\\");
