@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "dateien.h"
 #include "harness.h"
+#include "programm.h"
 #include "restored.h"
 
 namespace fs = std::filesystem;
@@ -17,10 +17,7 @@ using e2e::Terminal;
 
 namespace {
 
-std::string lesen(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using e2e::lesen;
 
 // The leftmost column of the blocks in the empty well, 0 when none shows.
 int links(const Terminal& t) {
@@ -37,27 +34,9 @@ int unten(const Terminal& t) {
   return 0;
 }
 
-class Spiel : public ::testing::Test {
+class Spiel : public e2e::Programm {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zkXXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
-    t.start((dir / "zen-trix.exe").string(), {}, {{"ZENTRIX_SOUND", "none"}}, dir.string());
-    ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
-    t.send("x");
-    for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
-                             "Wenn Du deine Festplatte auswuchtest"}) {
-      ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
-      t.send("\r");
-    }
-    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Terminal t;
-  fs::path dir;
+  void SetUp() override { starten(); }
 };
 
 TEST_F(Spiel, OptionsKubaxPlayedWithTheKeypadToTheScoreTable) {

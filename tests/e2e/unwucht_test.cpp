@@ -11,6 +11,7 @@
 
 #include "dateien.h"
 #include "harness.h"
+#include "programm.h"
 
 namespace fs = std::filesystem;
 using e2e::Terminal;
@@ -28,29 +29,13 @@ bool hat_braille(const Terminal& t) {
   return false;
 }
 
-class Wuchten : public ::testing::Test {
+class Wuchten : public e2e::Programm {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zwXXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
-    fs::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
-    t.start((dir / "zen-trix.exe").string(), {},
-            {{"ZENTRIX_SOUND", "none"}, {"ZENTRIX_GRAPHICS", "text"}}, dir.string());
-    // Intro, welcome window and the two hints.
-    ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
-    t.send("x");
-    for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
-                             "Wenn Du deine Festplatte auswuchtest"}) {
-      ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
-      t.send("\r");
-    }
-    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
-  }
+  void SetUp() override { starten({{"ZENTRIX_GRAPHICS", "text"}}); }
   void TearDown() override {
     waehlen('f', 'q');
     EXPECT_EQ(t.wait_exit(), 0);
-    fs::remove_all(dir);
+    Programm::TearDown();
   }
   void waehlen(char titel, char eintrag) {
     EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
@@ -94,8 +79,6 @@ class Wuchten : public ::testing::Test {
     return rr;
   }
 
-  fs::path dir;
-  Terminal t;
 };
 
 TEST_F(Wuchten, TestFilterAndBalancingRun) {

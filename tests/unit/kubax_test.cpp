@@ -148,49 +148,30 @@ class Kubax : public ::testing::Test {
 
 // --- Pieces ------------------------------------------------------------------
 
-TEST_F(Kubax, MovesStopAtTheWallsAndAtBlocks) {
-  struct Fall {
-    int form;
-    int16_t x, y;
-    const char* tasten;
-    int16_t x_danach;
-    std::vector<std::pair<int, int>> belegt;  // occupied cells (column, row)
-  } faelle[] = {
-      {F_BALKENW, 1, 1, "7", 1, {}},
-      {F_BALKENW, 9, 1, "9", 9, {}},
-      {F_BALKENW, 3, 1, "7", 1, {}},
-      {F_BALKENW, 7, 1, "9", 9, {}},
-      {F_BALKENS, 1, 2, "7", 1, {}},
-      {F_BALKENS, 13, 2, "9", 13, {}},
-      {F_WINKEL1, 11, 1, "9", 11, {}},
-      {F_WINKEL3, 1, 1, "7", 1, {}},
-      {F_BALKENW, 5, 1, "7", 5, {{3, 1}}},
-      {F_WINKEL1, 5, 1, "9", 5, {{7, 2}}},
-  };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << "form " << f.form << " x " << f.x << " keys " << f.tasten);
-    CLRFELD();
-    for (auto [c, r] : f.belegt) FELD[c][r] = true;
-    Lage l = fliegen(f.form, f.x, f.y, f.tasten);
-    EXPECT_EQ(l.x, f.x_danach);
-    EXPECT_EQ(l.form, f.form);
-  }
-}
-
-TEST_F(Kubax, TurnsWhereTheRulesAllowThem) {
+TEST_F(Kubax, MovesStopAtTheWallsAndAtBlocksTurnsWhereTheRulesAllow) {
   struct Fall {
     int form;
     int16_t x, y;
     const char* tasten;
     int form_danach;
     int16_t x_danach;
-    std::vector<std::pair<int, int>> belegt;
+    std::vector<std::pair<int, int>> belegt;  // occupied cells (column, row)
   } faelle[] = {
-      {F_BALKENS, 3, 5, "8", F_BALKENS, 3, {}},   // would leave the well's turning range
+      {F_BALKENW, 1, 1, "7", F_BALKENW, 1, {}},
+      {F_BALKENW, 9, 1, "9", F_BALKENW, 9, {}},
+      {F_BALKENW, 3, 1, "7", F_BALKENW, 1, {}},
+      {F_BALKENW, 7, 1, "9", F_BALKENW, 9, {}},
+      {F_BALKENS, 1, 2, "7", F_BALKENS, 1, {}},
+      {F_BALKENS, 13, 2, "9", F_BALKENS, 13, {}},
+      {F_WINKEL1, 11, 1, "9", F_WINKEL1, 11, {}},
+      {F_WINKEL3, 1, 1, "7", F_WINKEL3, 1, {}},
+      {F_BALKENW, 5, 1, "7", F_BALKENW, 5, {{3, 1}}},
+      {F_WINKEL1, 5, 1, "9", F_WINKEL1, 5, {{7, 2}}},
+      {F_BALKENS, 3, 5, "8", F_BALKENS, 3, {}},  // would leave the well's turning range
       {F_BALKENS, 13, 5, "8", F_BALKENS, 13, {}},
       {F_BALKENS, 5, 5, "8", F_BALKENW, 3, {}},
       {F_BALKENS, 7, 5, "8", F_BALKENS, 7, {{9, 5}}},
-      {F_BALKENW, 5, 1, "8", F_BALKENW, 5, {}},   // nothing above row 1
+      {F_BALKENW, 5, 1, "8", F_BALKENW, 5, {}},  // nothing above row 1
       {F_BALKENW, 5, 2, "8", F_BALKENS, 7, {}},
       {F_BALKENW, 5, 2, "8", F_BALKENW, 5, {{7, 1}}},
       {F_WINKEL1, 5, 2, "8", F_WINKEL2, 5, {}},
@@ -202,7 +183,7 @@ TEST_F(Kubax, TurnsWhereTheRulesAllowThem) {
       {F_WINKEL3, 5, 2, "8", F_WINKEL3, 5, {{5, 2}}},
   };
   for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << "form " << f.form << " x " << f.x << " y " << f.y);
+    SCOPED_TRACE(testing::Message() << "form " << f.form << " at " << f.x << ", " << f.y << " keys " << f.tasten);
     CLRFELD();
     for (auto [c, r] : f.belegt) FELD[c][r] = true;
     Lage l = fliegen(f.form, f.x, f.y, f.tasten);

@@ -1,0 +1,45 @@
+// The main program in a terminal, installed in a folder of its own and
+// brought through its start to the menu bar.
+#pragma once
+#ifdef ZENTRIX_EXE
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "harness.h"
+
+namespace e2e {
+
+class Programm : public ::testing::Test {
+ protected:
+  // A fresh folder with the program, started there with tones off and the
+  // settings env, through the intro, the welcome window and both hints.
+  void starten(std::map<std::string, std::string> env = {}) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zpXXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+    std::filesystem::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
+    env.emplace("ZENTRIX_SOUND", "none");
+    t.start((dir / "zen-trix.exe").string(), {}, env, dir.string());
+    ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
+    t.send("x");
+    for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
+                             "Wenn Du deine Festplatte auswuchtest"}) {
+      ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
+      t.send("\r");
+    }
+    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  std::filesystem::path dir;
+  Terminal t;
+};
+
+}  // namespace e2e
+#endif
