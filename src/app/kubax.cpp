@@ -227,7 +227,8 @@ bool SPEICHERN() {
   return plat::IORESULT() == 0;
 }
 
-// Step 5 of the game end: may stop one place too high, the sort mends it.
+// The place of a new score: it may stop one place too high; the sort after
+// it mends that.
 int PLATZ(int32_t punkte) {
   int k = 15;
   do {
