@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -41,6 +42,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   ordner = dir;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(ordner, ec);
+  });
   host = &plat::install_headless();
   plat::unmount_all_drives();
   if (!plat::mount_drive('C', ordner)) std::abort();
