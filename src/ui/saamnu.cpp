@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/keyboard.h"
 #include "ui/saaglob.h"
 #include "ui/saahilfe.h"
 #include "ui/saaintrn.h"
@@ -31,9 +32,17 @@ PMKB PMKBAKT = nullptr;          // the current title
 bool BOALTPENDING = false;
 bool BOSKIPALT = false;
 bool BOHGSCHATTEN = false;       // the open pull-down's background includes the shadow
+// A key ended the tracking of a held button whose release may never come (a
+// terminal can lose it): the button counts as up until the mouse says so.
+bool BOKNOPFAUFGEGEBEN = false;
 uint16_t WCURX = 1, WCURY = 1, WCURSTART = 0, WCURSTOP = 0;
 
 constexpr uint16_t zelle(uint8_t z, uint16_t attr) { return uint16_t((attr << 8) | z); }
+
+void abfragen(EVENT& e) {
+  UTLEVENT(e);
+  if ((e.WBUTTON & MSM_L_DOWN) == 0) BOKNOPFAUFGEGEBEN = false;
+}
 
 // Visible length of a menu text: the "#" in front of the hotkey is not shown.
 uint16_t sichtbar(const MENUSTRING& s) {
@@ -509,15 +518,24 @@ void maus_schritt(MENU& m, uint16_t c, uint16_t r) {
 
 void maus_verfolgen(MENU& m, EVENT& e) {
   uint16_t b = e.WBUTTON, c = e.WSPALTE, r = e.WZEILE;
+  // A terminal may lose a release.  A key while the button is held ends the
+  // tracking as a release outside the menu would; the key stays to be read.
+  bool taste = false;
   while ((b & MSM_L_DOWN) != 0) {
     maus_schritt(m, c, r);
+    if ((taste = plat::key_waiting())) break;
     MSMGETPOSITION(b, c, r);
     b &= 3;
   }
-  UTLEVENT(e);
+  if (!taste) abfragen(e);
   e.WSPALTE = c;
   e.WZEILE = r;
   e.WBUTTON = b;
+  if (taste) {
+    BOKNOPFAUFGEGEBEN = true;
+    c = r = 0;  // outside every title and pull-down
+    maus_schritt(m, c, r);
+  }
   MKB& k = *PMKBAKT;
   if (!MSTAT.BOFENSTER && !MSTAT.BOTITEL) {
     MSTAT.BOAKTIV = false;
@@ -544,7 +562,9 @@ void maus_verfolgen(MENU& m, EVENT& e) {
 
 void menu_ereignis(MENU& m, EVENT& e, PMKB ziel, bool erstes) {
   if (erstes) PMKBAKT = ziel;
-  if (e.WBUTTON == MSM_L_DOWN && BOMAUSDA_G) {
+  // A key with the button held gives the button up: the key counts.
+  if (e.WART == EVENT_TASTE && (e.WBUTTON & MSM_L_DOWN) != 0) BOKNOPFAUFGEGEBEN = true;
+  if (e.WBUTTON == MSM_L_DOWN && BOMAUSDA_G && !BOKNOPFAUFGEGEBEN) {
     maus_verfolgen(m, e);
     return;
   }
@@ -794,14 +814,14 @@ void MNUAUTOHILFE(bool on) { BOAUTOHILFE = on; }
 void MNUEINGABE(EVENT& e) {
   bool erstes = true, war_an = false;
   PMKB ziel = nullptr;
-  UTLEVENT(e);
+  abfragen(e);
   if (WAKTMENU == KEIN_MENU) return;  // no bar: the event goes back as it came
   MENU& m = aktmenu();
   if (!MSTAT.BOAKTIV) {
     if (e.WART == EVENT_ALT_PRESS) {
       BOALTPENDING = true;
       male_menuzeile(m, true);
-      UTLEVENT(e);
+      abfragen(e);
     }
     if (e.WART == EVENT_ALT_RELEASE && BOALTPENDING) {
       MSTAT.BOAKTIV = true;
@@ -840,7 +860,7 @@ void MNUEINGABE(EVENT& e) {
     if (ziel == nullptr) ziel = m.PMKBSTART;
     menu_ereignis(m, e, ziel, erstes);
     erstes = false;
-    if (MSTAT.BOAKTIV) UTLEVENT(e);
+    if (MSTAT.BOAKTIV) abfragen(e);
   }
   if (e.WART == EVENT_ALT_RELEASE) e.WART = EVENT_NULL;
   if (war_an) {
@@ -852,6 +872,8 @@ void MNUEINGABE(EVENT& e) {
     VIOSETCURSORTYP(WCURSTART, WCURSTOP);
     male_menuzeile(m, false);
     BOALTPENDING = false;
+    // However the menu was left, the next entry starts afresh.
+    BOSKIPALT = false;
   }
 }
 
@@ -876,7 +898,7 @@ void SAAMNU_INIT() {
   BOAUTOHILFE = false;
   MSTAT = MENUSTATUS{};
   PMKBAKT = nullptr;
-  BOALTPENDING = BOSKIPALT = BOHGSCHATTEN = false;
+  BOALTPENDING = BOSKIPALT = BOHGSCHATTEN = BOKNOPFAUFGEGEBEN = false;
   WCURX = WCURY = 1;
   WCURSTART = WCURSTOP = 0;
 }

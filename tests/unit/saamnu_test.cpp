@@ -706,6 +706,17 @@ TEST_F(SaaMnu, MouseSequencesDriveTheMenu) {
       {"a click next to the titles is passed on",
        {maus(40, 1, 1), maus(40, 1, 0)},
        {"art 2", "art 5"}},
+      {"after a title letter, a click outside leaves nothing behind for the next F10",
+       {tippe(T_F10), tippe('f'), I::ist("F100B1"), maus(40, 15, 1), maus(40, 15, 0), I::ist("aus"),
+        tippe(T_F10), I::ist("T100"), tippe(T_ESC)},
+       {}},
+      {"a key while the button is held ends the tracking and is a key",
+       {maus(3, 1, 1), I::ist("TF100"), tippe(T_DOWN), I::ist("aus"), tippe(T_F10), I::ist("T100"),
+        tippe(T_DOWN), I::ist("F100B1"), maus(5, 4, 1), I::ist("F100B1"), tippe(T_ESC), maus(5, 4, 0)},
+       {"taste 336", "art 5"}},
+      {"the same while dragging in a pull-down",
+       {maus(3, 1, 1), maus(5, 4, 1), I::ist("F100B2"), tippe(T_RETURN), I::ist("aus")},
+       {"taste 13"}},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
