@@ -13,9 +13,11 @@
 #include "platform/runtime.h"
 #include "platform/term/headless.h"
 #include "screen_fixture.h"
+#include "toene.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
+#include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
 
@@ -220,11 +222,13 @@ TEST_F(SaaWin, TitleErrors) {
   WFEHLER_G = 0;
   EXPECT_FALSE(WINSETTITEL(p, std::string(17, 'x'), WIN_TITEL_OL));  // w - 3 characters
   EXPECT_EQ(WFEHLER_G, WIN_TITEL_LAENGE);
+  ASSERT_TRUE(WINAKTIVIEREN(p));  // a refused title keeps the old one
+  EXPECT_EQ(text(6, 3, 6), "\xC4" "Alt\xC4\xC4");
   EXPECT_TRUE(WINSETTITEL(p, std::string(16, 'y'), WIN_TITEL_OL));   // w - 4 fits
   EXPECT_FALSE(WINSETTITEL(p, "Neu", 6));
   EXPECT_EQ(WFEHLER_G, WIN_FALSCHE_OPT);
-  ASSERT_TRUE(WINAKTIVIEREN(p));
   EXPECT_EQ(text(7, 3, 16), std::string(16, 'y'));
+  EXPECT_EQ(p->WINFLAGS.BTITELPOS, WIN_TITEL_OL);
 }
 
 TEST_F(SaaWin, AttributesOnTopAtOnceBelowAtTheNextActivation) {
@@ -445,6 +449,63 @@ TEST_F(SaaWin, TheSixteenthWindowIsRefused) {
   EXPECT_TRUE(WINISAKTIV(fenster[0]));
 }
 
+TEST_F(SaaWin, AHiddenWindowIsNotShownAgainWhileFifteenAreUp) {
+  for (int i = 0; i < 14; ++i) ASSERT_TRUE(WINAKTIVIEREN(neu(1 + i * 4, 1 + i, 10, 5))) << i;
+  PWKB versteckt = neu(40, 12, 20, 6);
+  ASSERT_TRUE(WINAKTIVIEREN(versteckt));
+  WINSS(1, 1, "Inhalt");
+  ASSERT_TRUE(WINVERSTECKEN(versteckt));
+  PWKB fuenfzehnter = neu(5, 18, 20, 5);
+  ASSERT_TRUE(WINAKTIVIEREN(fuenfzehnter));
+  const Bild vorher = bildschirm();
+  WFEHLER_G = 77;
+  EXPECT_FALSE(WINAKTIVIEREN(versteckt));
+  EXPECT_EQ(WFEHLER_G, 77);
+  EXPECT_EQ(bildschirm(), vorher);
+  EXPECT_TRUE(versteckt->WINFLAGS.BOVERSTECKT);
+  EXPECT_FALSE(versteckt->WINFLAGS.BOSICHTBAR);
+  EXPECT_TRUE(WINISAKTIV(fuenfzehnter));
+  // Once there is room it comes back with its contents.
+  weg(fuenfzehnter);
+  ASSERT_TRUE(WINAKTIVIEREN(versteckt));
+  EXPECT_EQ(text(41, 13, 6), "Inhalt");
+}
+
+TEST_F(SaaWin, RestackingRestoresTheCursorOfTheWindowOnTop) {
+  PWKB a = neu(5, 3, 30, 10);
+  ASSERT_TRUE(WINAKTIVIEREN(a));
+  WINCURSOR(true);
+  ASSERT_TRUE(WINSETCURSORPOS(4, 2));
+  PWKB b = neu(20, 8, 30, 10);  // lies on a; its cursor stays off
+  ASSERT_TRUE(WINAKTIVIEREN(b));
+  ASSERT_TRUE(WINSETCURSORPOS(7, 5));
+  struct Fall {
+    PWKB oben;
+    uint16_t spalte, zeile, start;
+  } const faelle[] = {
+      {a, 9, 5, 6},    // a's cursor, shown in its shape
+      {b, 27, 13, 32}, // b's cursor stays hidden at its place
+      {a, 9, 5, 6},
+  };
+  for (const Fall& f : faelle) {
+    ASSERT_TRUE(WINAKTIVIEREN(f.oben));
+    uint16_t c, r, start, stop;
+    VIOGETCURSOR(c, r, start, stop);
+    EXPECT_EQ(c, f.spalte);
+    EXPECT_EQ(r, f.zeile);
+    EXPECT_EQ(start, f.start);
+  }
+  // A window whose cursor was switched off keeps it off when it returns.
+  WINCURSOR(false);
+  ASSERT_TRUE(WINAKTIVIEREN(b));
+  ASSERT_TRUE(WINAKTIVIEREN(a));
+  uint16_t c, r, start, stop;
+  VIOGETCURSOR(c, r, start, stop);
+  EXPECT_EQ(c, 9);
+  EXPECT_EQ(r, 5);
+  EXPECT_EQ(start, 32);
+}
+
 TEST_F(SaaWin, TheDesktopCursorComesBackWithTheLastWindow) {
   VIOSETCURSORPOS(33, 17);
   VIOSETCURSORTYP(6, 7);
@@ -628,6 +689,25 @@ TEST_F(WinAusgabe, RunningText) {
   EXPECT_EQ(r, 8);
   EXPECT_EQ(VIOLZA(10, 6), 0x71B3);  // the frame does not scroll
   EXPECT_EQ(VIOLZA(21, 8), 0x71B3);
+}
+
+TEST_F(WinAusgabe, BellIsItsOwnToneWhateverTheWarningToneSettings) {
+  Tonband band;
+  BOBEEPEN_G = false;
+  WINCPUTS("\a");
+  BOBEEPEN_G = true;
+  WBEEPFREQ_G = 2000;
+  WBEEPDAUER_G = 50;
+  I_BEEP();  // the warning tone as set, between the two
+  WINCPUTS("x\a");
+  const auto t = band.toene();
+  ASSERT_EQ(t.size(), 3u);
+  for (const Tone& ton : {t[0], t[2]}) {
+    EXPECT_NEAR(ton.hz, 400, 5);
+    EXPECT_NEAR(ton.ms, 200, 1);
+  }
+  EXPECT_NEAR(t[1].hz, 2000, 20);
+  EXPECT_EQ(text(11, 6, 2), "x ") << "the bell writes nothing and moves no cursor";
 }
 
 TEST_F(WinAusgabe, RunningTextKeepsTheCellAttributes) {
