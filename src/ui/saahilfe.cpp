@@ -614,7 +614,7 @@ void seite_zeichnen(uint16_t seite) {
   const HLPANZEIGE& a = H.ANZ;
   if (seite < 1 || seite > a.WSEITEN) return;
   VIOSWZ(8, 4, HLP_SPALTEN, 1, 0xC4);
-  if (const std::string_view t = a.ASTRTITEL[seite].view().substr(0, HLP_SPALTEN); !t.empty())
+  if (const std::string_view t = a.ASTRTITEL[seite].view().substr(0, HLP_TITELSPALTEN); !t.empty())
     VIOSS(uint16_t((78 - t.size()) / 2), 4, t);
   // Lines that a damaged file puts beyond the page or the frame stay unseen.
   const uint16_t von = a.AWSEITENSTART[seite];

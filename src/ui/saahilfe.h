@@ -47,6 +47,7 @@ inline constexpr int HLP_MAXZEILEN = 192;   // text lines of a topic
 inline constexpr int HLP_MAXSEITEN = 12;    // pages of a topic
 inline constexpr int HLP_SEITENZEILEN = 15; // lines shown on a page
 inline constexpr int HLP_SPALTEN = 66;      // columns 8..73 of the viewer
+inline constexpr int HLP_TITELSPALTEN = 64; // a page title with its blanks, inside the frame's corners
 inline constexpr int HLP_ROHZEILE = 79;     // characters of a decoded line kept
 inline constexpr int HLP_INDEXBREITE = 54;  // width of the index list
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "hilfe_dateien.h"
 
@@ -128,7 +129,16 @@ TEST_F(Hlpc, BadSourceIsRefusedNamingItsLine) {
       {"topic without text", kopf + "; nur Kommentar\n\n[B]\nb\n", "test.txt:1:"},
       {"escape without two hex digits", kopf + "\\x4g\n", "test.txt:2:"},
       {"unknown command", kopf + ":x\n", "test.txt:2:"},
-      {"title wider than the frame", kopf + ":n" + std::string(66, 'T') + "\n", "test.txt:2:"},
+      {"title that would stand on the frame's corner", kopf + ":n" + std::string(63, 'T') + "\nx\n",
+       "test.txt:2:"},
+      {"a line beginning with [ that is no topic", kopf + "x\n[siehe unten] y\n", "test.txt:3:"},
+      {"a topic name right before text", kopf + "x\n[B]y\nz\n", "test.txt:3:"},
+      {"empty brackets", kopf + "x\n[]\n", "test.txt:3:"},
+      {"a page command at the end of the topic", kopf + "x\n:p\n\n[B] b\ny\n", "test.txt:3:"},
+      {"a page command at the end of the file", kopf + "x\n:p\n:n Titel\n", "test.txt:3:"},
+      {"a page command before any text", kopf + ":n Titel\n:p\nx\n", "test.txt:3:"},
+      {"two page commands in a row", kopf + "x\n:p\n\n:p\ny\n", "test.txt:5:"},
+      {"names the viewer cannot tell apart", kopf + "x\n[ADAD]\ny\n[ahaa]\nz\n", "test.txt:5:"},
       {"index text wider than the list", "[A] " + std::string(55, 'i') + "\nx\n", "test.txt:1:"},
       {"no topic in the index", "[A]\nx\n", "test.txt:1:"},
       {"bracket not closed", "[A x\n", "test.txt:1:"},
@@ -143,14 +153,77 @@ TEST_F(Hlpc, BadSourceIsRefusedNamingItsLine) {
 }
 
 TEST_F(Hlpc, ExactlyAtTheLimitsIsAccepted) {
-  std::string q = "[A] " + std::string(54, 'i') + "\n:n" + std::string(64, 'T') + "\n" +
+  std::string q = "[A] " + std::string(54, 'i') + "\n:n" + std::string(62, 'T') + "\n" +
                   std::string(66, 'x') + "\n";
   for (int p = 1; p < 12; ++p) q += ":p\n" + zeilen(15, "z");
   uebersetzen(q);
   ASSERT_EQ(laden(), HLP_OK);
   ASSERT_TRUE(zeigen("A"));
   EXPECT_EQ(I_DLGHILFEANZEIGE().WSEITEN, 12);
-  EXPECT_EQ(I_DLGHILFEANZEIGE().ASTRTITEL[1].size(), 66u);
+  EXPECT_EQ(I_DLGHILFEANZEIGE().ASTRTITEL[1].size(), 64u);
+}
+
+TEST_F(Hlpc, TheMessageOfTwoNamesTheViewerCannotTellApartNamesBoth) {
+  hlpc::Output out;
+  std::string fehler;
+  EXPECT_FALSE(hlpc::compile({{"a.txt", "[ADAD] eins\nx\n"}, {"b.txt", "[Ahaa] zwei\ny\n"}}, 8, out, fehler));
+  EXPECT_EQ(fehler.rfind("b.txt:1:", 0), 0u) << fehler;
+  EXPECT_NE(fehler.find("ADAD (a.txt:1)"), std::string::npos) << fehler;
+  EXPECT_NE(fehler.find("Ahaa"), std::string::npos) << fehler;
+}
+
+TEST_F(Hlpc, AnIndexLargerThanTheViewersOneBlockIsRefusedAtTheTopicThatMakesIt) {
+  std::string q;
+  std::size_t groesse = 2;
+  int zeile = 0, zu_gross = 0;
+  std::set<std::pair<std::size_t, uint16_t>> namen;
+  for (int t = 0; t < 1500; ++t) {
+    const std::string name = "T" + std::to_string(t), text(50, 'i');
+    if (!namen.insert({name.size(), I_DLGHILFEBUILDCRC(name)}).second) continue;  // one the viewer would mix up
+    q += "[" + name + "] " + text + "\nx\n";
+    zeile += 2;
+    groesse += name.size() + 2 + text.size() + 2;
+    if (!zu_gross && groesse > 65535) zu_gross = zeile - 1;
+  }
+  ASSERT_GT(zu_gross, 0);
+  hlpc::Output out;
+  std::string fehler;
+  EXPECT_FALSE(hlpc::compile({{"test.txt", q}}, 8, out, fehler));
+  EXPECT_EQ(fehler.rfind("test.txt:" + std::to_string(zu_gross) + ":", 0), 0u) << fehler;
+}
+
+TEST_F(Hlpc, AnEmptySourceFileIsSaidAndTheOthersStillCompile) {
+  hlpc::Output out;
+  std::string fehler;
+  ASSERT_TRUE(hlpc::compile({{"leer.txt", ""}, {"test.txt", "[A] x\ny\n"}}, 8, out, fehler)) << fehler;
+  ASSERT_EQ(out.warnings.size(), 1u);
+  EXPECT_EQ(out.warnings[0].rfind("leer.txt: ", 0), 0u) << out.warnings[0];
+  EXPECT_FALSE(hlpc::compile({{"leer.txt", ""}}, 8, out, fehler));
+  EXPECT_EQ(fehler.rfind("leer.txt: ", 0), 0u) << fehler;
+}
+
+TEST_F(Hlpc, BackslashesTheViewerWouldShowOtherwiseAreWarnedOf) {
+  const struct {
+    const char* zeile;
+    bool warnung;
+  } faelle[] = {
+      {R"(C:\\DOS)", false},          // one pair
+      {R"(\\x41 \x41)", true},        // a pair right before x starts an escape
+      {R"(A:\\ oder C:\\)", true},    // the second pair stays two backslashes
+      {R"(\x41\x42\x5B)", false},     // escapes, as many as there are
+      {R"(ein \ allein)", false},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.zeile);
+    hlpc::Output out;
+    std::string fehler;
+    ASSERT_TRUE(hlpc::compile({{"test.txt", std::string("[A] x\n") + f.zeile + "\n"}}, 8, out, fehler))
+        << fehler;
+    ASSERT_EQ(out.warnings.size(), f.warnung ? 1u : 0u);
+    if (f.warnung) {
+      EXPECT_EQ(out.warnings[0].rfind("test.txt:2: ", 0), 0u) << out.warnings[0];
+    }
+  }
 }
 
 }  // namespace

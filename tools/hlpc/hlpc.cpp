@@ -61,37 +61,104 @@ std::string to_cp437(const std::string& line, const std::string& where) {
 
 bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
-void check_text_line(const std::string& s, uint16_t tab_width, const std::string& where) {
+// A text line read left to right: \\ is one backslash, \xHH the character HH,
+// then tabs as blanks.  This is what the source means; the viewer's own rule
+// (I_DLGHILFEEXPANDIEREN) may show something else.
+std::string as_written(const std::string& s, uint16_t tab_width, const std::string& where) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'x') {
+      if (i + 3 >= s.size() || !is_hex(s[i + 2]) || !is_hex(s[i + 3]))
+        fail(where, "nach \\x gehören zwei Ziffern 0-9 oder A-F");
+      out += char(UTLHEX2BYTE(std::string_view(&s[i + 2], 2)));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  std::string shown;
+  for (char c : out) shown += c == '\t' ? std::string(tab_width, ' ') : std::string(1, c);
+  return shown;
+}
+
+// Control characters as escapes, for a message.
+std::string shown_as(const std::string& s) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : s) {
+    if (c < 32) r += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+    else r += char(c);
+  }
+  return r;
+}
+
+void check_text_line(const std::string& s, uint16_t tab_width, const std::string& where,
+                     std::vector<std::string>& warnings) {
   if (s.size() > HLP_ROHZEILE)
     fail(where, "Zeile hat " + std::to_string(s.size()) + " Zeichen, der Viewer liest " +
                     std::to_string(HLP_ROHZEILE));
-  for (std::size_t p = s.find("\\x"); p != std::string::npos; p = s.find("\\x", p + 1))
-    if (p + 3 >= s.size() || !is_hex(s[p + 2]) || !is_hex(s[p + 3]))
-      fail(where, "nach \\x gehören zwei Ziffern 0-9 oder A-F");
+  const std::string meant = as_written(s, tab_width, where);
   plat::PStr<80> shown(s);
   I_DLGHILFEEXPANDIEREN(shown, tab_width);
   if (shown.size() > HLP_SPALTEN)
     fail(where, "Zeile ist " + std::to_string(shown.size()) + " Spalten breit, höchstens " +
                     std::to_string(HLP_SPALTEN));
+  if (shown.view() != meant)
+    warnings.push_back(where + ": der Viewer zeigt \"" + shown_as(shown.str()) + "\", nicht \"" +
+                       shown_as(meant) + "\" (nur das erste \\\\ je Durchgang wird ein \\, "
+                       "und ein \\ vor x beginnt ein \\x)");
 }
 
-std::vector<Topic> parse(const std::vector<Source>& sources, uint16_t tab_width) {
+// Letters, digits, umlauts and . _ -: what a topic name is made of.
+bool name_char(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '-' || UTLISUMLAUT(c);
+}
+
+// "[NAME]" alone, or followed by a blank and the index text.
+bool topic_header(const std::string& s, std::string& name, std::string& index_text) {
+  const std::size_t close = s.find(']');
+  if (s.empty() || s[0] != '[' || close == std::string::npos || close < 2) return false;
+  name = s.substr(1, close - 1);
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return name_char(uint8_t(c)); }))
+    return false;
+  if (close + 1 < s.size() && s[close + 1] != ' ' && s[close + 1] != '\t') return false;
+  const std::size_t text = s.find_first_not_of(" \t", close + 1);
+  index_text = text == std::string::npos ? std::string() : s.substr(text);
+  return true;
+}
+
+std::vector<Topic> parse(const std::vector<Source>& sources, uint16_t tab_width,
+                         std::vector<std::string>& warnings) {
   std::vector<Topic> topics;
-  std::map<std::tuple<uint8_t, std::size_t, uint16_t>, std::string> seen;
-  int lines_on_page = 0, pages = 0;
+  // What the viewer tells topics apart by, and which topic had it first.
+  std::map<std::tuple<uint8_t, std::size_t, uint16_t>, std::pair<std::string, std::string>> seen;
+  int lines_on_page = 0, text_on_page = 0, pages = 0;
+  std::string last_page;  // where the last :p of the topic stands
   // Blank lines count only when text follows them in the same topic, so that
   // topics may be set apart by blank lines in the source.
   std::vector<std::string> blanks;
+  bool in_topic = false;
   auto add_text = [&](Topic& t, const std::string& s, const std::string& where) {
     if (++t.text_lines > HLP_MAXZEILEN)
       fail(where, "mehr als " + std::to_string(HLP_MAXZEILEN) + " Zeilen im Thema " + t.name);
     if (++lines_on_page > HLP_SEITENZEILEN)
       fail(where, "mehr als " + std::to_string(HLP_SEITENZEILEN) + " Zeilen auf einer Seite");
+    if (!s.empty()) ++text_on_page;
     t.lines.push_back(s);
   };
+  auto end_topic = [&] {
+    if (in_topic && pages > 1 && text_on_page == 0)
+      fail(last_page, "nach diesem :p kommt kein Text mehr: eine leere Seite am Ende des Themas");
+    in_topic = false;
+  };
   for (const Source& src : sources) {
+    if (src.text.empty()) warnings.push_back(src.name + ": leere Datei, sie enthält kein Thema");
     blanks.clear();
-    bool in_topic = false;  // every file begins its own topics
+    end_topic();  // every file begins its own topics
     std::size_t start = 0;
     for (int nr = 1; start < src.text.size(); ++nr) {
       std::size_t end = src.text.find('\n', start);
@@ -104,28 +171,30 @@ std::vector<Topic> parse(const std::vector<Source>& sources, uint16_t tab_width)
       while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
       if (!s.empty() && (s[0] == ';' || s[0] == '.')) continue;
       if (!s.empty() && s[0] == '[') {
-        std::size_t close = s.find(']');
-        if (close == std::string::npos) fail(where, "] fehlt hinter dem Themennamen");
         Topic t;
-        t.name = s.substr(1, close - 1);
-        if (t.name.empty() || t.name.find_first_of(" \t") != std::string::npos)
-          fail(where, "ein Themenname ist nicht leer und ohne Leerzeichen");
+        if (!topic_header(s, t.name, t.index_text))
+          fail(where, "ein Thema beginnt mit [NAME] (Buchstaben, Ziffern, . _ -), dann nichts oder "
+                      "ein Leerzeichen und der Indextext; ein Text, der mit [ beginnt, schreibt "
+                      "sich \\x5B");
         if (t.name.size() > 254) fail(where, "Themenname ist länger als 254 Zeichen");
         t.key = upper(t.name);
-        t.index_text = s.substr(close + 1);
-        t.index_text.erase(0, t.index_text.find_first_not_of(" \t") == std::string::npos
-                                  ? t.index_text.size()
-                                  : t.index_text.find_first_not_of(" \t"));
         if (t.index_text.size() > HLP_INDEXBREITE)
           fail(where, "Indextext ist breiter als " + std::to_string(HLP_INDEXBREITE) + " Spalten");
         t.where = where;
+        end_topic();
         auto id = std::make_tuple(uint8_t(t.key[0]), t.key.size(), I_DLGHILFEBUILDCRC(t.key));
-        auto [it, fresh] = seen.emplace(id, where);
-        if (!fresh) fail(where, "das Thema " + t.name + " gibt es schon (" + it->second + ")");
+        auto [it, fresh] = seen.emplace(id, std::make_pair(t.name, where));
+        if (!fresh) {
+          const auto& [name, first] = it->second;
+          if (upper(name) == t.key) fail(where, "das Thema " + t.name + " gibt es schon (" + first + ")");
+          fail(where, "die Themen " + name + " (" + first + ") und " + t.name +
+                          " haben denselben Anfangsbuchstaben, dieselbe Länge und dieselbe CRC: "
+                          "der Viewer hielte sie für eins");
+        }
         topics.push_back(std::move(t));
         in_topic = true;
         blanks.clear();
-        lines_on_page = 0;
+        lines_on_page = text_on_page = 0;
         pages = 1;
         continue;
       }
@@ -145,22 +214,26 @@ std::vector<Topic> parse(const std::vector<Source>& sources, uint16_t tab_width)
         if (cmd == 'n') {
           // The viewer frames the title with a blank on each side itself.
           s = ":n" + s.substr(std::min(s.find_first_not_of(" \t", 2), s.size()));
-          if (s.size() > HLP_SPALTEN)
-            fail(where, "Seitentitel ist breiter als " + std::to_string(HLP_SPALTEN) + " Spalten");
+          if (s.size() - 2 > HLP_TITELSPALTEN - 2)
+            fail(where, "Seitentitel ist breiter als " + std::to_string(HLP_TITELSPALTEN - 2) +
+                            " Spalten; mit seinen Leerzeichen stünde er auf der Ecke des Rahmens");
         } else if (cmd == 'p') {
+          if (text_on_page == 0) fail(where, "vor diesem :p steht auf der Seite kein Text: eine leere Seite");
           if (++pages > HLP_MAXSEITEN)
             fail(where, "mehr als " + std::to_string(HLP_MAXSEITEN) + " Seiten im Thema " + t.name);
-          lines_on_page = 0;
+          lines_on_page = text_on_page = 0;
+          last_page = where;
         } else if (cmd != 'i') {
           fail(where, "unbekannter Befehl; ein Text, der mit : beginnt, schreibt sich \\x3A");
         }
         t.lines.push_back(s);
         continue;
       }
-      check_text_line(s, tab_width, where);
+      check_text_line(s, tab_width, where, warnings);
       add_text(t, s, where);
     }
   }
+  end_topic();
   if (topics.empty()) fail(sources.empty() ? "hlpc" : sources.front().name, "kein [Thema] gefunden");
   for (const Topic& t : topics)
     if (t.text_lines == 0) fail(t.where, "das Thema " + t.name + " hat keinen Text");
@@ -263,7 +336,8 @@ void append(std::string& out, const T& v) {
 bool compile(const std::vector<Source>& sources, uint16_t tab_width, Output& out,
              std::string& error) {
   try {
-    const std::vector<Topic> topics = parse(sources, tab_width);
+    out.warnings.clear();
+    const std::vector<Topic> topics = parse(sources, tab_width, out.warnings);
     // The viewer holds the topic table in one memory block of at most 64 KiB.
     const std::size_t max_topics = 0xFFFF / sizeof(HLPTHEMA) - 1;
     if (topics.size() > max_topics)
@@ -329,6 +403,10 @@ bool compile(const std::vector<Source>& sources, uint16_t tab_width, Output& out
       if (!t.index_text.empty()) {
         ++n;
         lines += t.name + "\r\n" + t.index_text + "\r\n";
+        // The viewer reads the whole index into one memory block.
+        if (sizeof n + lines.size() > 0xFFFF)
+          fail(t.where, "mit diesem Thema wird der Index größer als 65535 Bytes, "
+                        "mehr liest der Viewer nicht");
       }
     out.idx.clear();
     append(out.idx, n);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,18 @@ namespace {
 int usage() {
   std::cerr << "Aufruf: hlpc [-t Tabweite] -o datei.hlp -i datei.idx quelle...\n";
   return 2;
+}
+
+// The whole file; an empty one is read as well.
+bool read_file(const std::string& path, std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
@@ -46,19 +57,20 @@ int main(int argc, char** argv) {
     } else if (!a.empty() && a[0] == '-') {
       return usage();
     } else {
-      std::ifstream f(a, std::ios::binary);
-      std::ostringstream s;
-      if (!f || !(s << f.rdbuf())) {
+      std::string text;
+      if (!read_file(a, text)) {
         std::cerr << a << ": kann nicht gelesen werden\n";
         return 1;
       }
-      sources.push_back({a, s.str()});
+      sources.push_back({a, std::move(text)});
     }
   }
   if (hlp.empty() || idx.empty() || sources.empty()) return usage();
   hlpc::Output out;
   std::string error;
-  if (!hlpc::compile(sources, uint16_t(tab), out, error)) {
+  const bool ok = hlpc::compile(sources, uint16_t(tab), out, error);
+  for (const std::string& w : out.warnings) std::cerr << w << "\n";
+  if (!ok) {
     std::cerr << error << "\n";
     return 1;
   }
