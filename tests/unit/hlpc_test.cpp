@@ -131,7 +131,7 @@ TEST_F(Hlpc, BadSourceIsRefusedNamingItsLine) {
       {"unknown command", kopf + ":x\n", "test.txt:2:"},
       {"title that would stand on the frame's corner", kopf + ":n" + std::string(63, 'T') + "\nx\n",
        "test.txt:2:"},
-      {"a line beginning with [ that is no topic", kopf + "x\n[siehe unten] y\n", "test.txt:3:"},
+      {"a line beginning with [ that is no topic", kopf + "x\n[siehe unten] y\nmehr\n", "test.txt:3:"},
       {"a topic name right before text", kopf + "x\n[B]y\nz\n", "test.txt:3:"},
       {"empty brackets", kopf + "x\n[]\n", "test.txt:3:"},
       {"a page command at the end of the topic", kopf + "x\n:p\n\n[B] b\ny\n", "test.txt:3:"},
