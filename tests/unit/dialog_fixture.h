@@ -30,15 +30,21 @@ class Drehbuch : public plat::HeadlessBackend {
       schritte.pop_front();
       s();
       ++getan;
+      // The polls between steps are no waiting for input that never comes:
+      // only the empty polls after the last step count.
+      set_starvation_limit(gelesen_ + grenze);
       return false;
     }
+    ++gelesen_;
     return HeadlessBackend::read(into, timeout_ms);
   }
   std::deque<std::function<void()>> schritte;
   int getan = 0;
+  long grenze = 5000;  // empty polls after the last step before the test fails
 
  private:
   int leer_ = 0;
+  long gelesen_ = 0;
 };
 
 class DialogTest : public ::testing::Test {
@@ -48,7 +54,7 @@ class DialogTest : public ::testing::Test {
     buch = b.get();
     plat::use_backend(std::move(b));
     plat::reset_memory(false);
-    buch->set_starvation_limit(5000);
+    buch->set_starvation_limit(buch->grenze);
     plat::clear_staged();  // nothing typed in an earlier test reaches this one
     plat::input_reset();
     plat::mouse_driver_reset_for_test(true);
