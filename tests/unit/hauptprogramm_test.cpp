@@ -295,4 +295,90 @@ TEST_F(Hauptprogramm, F1OnEveryEntryOfEveryBarShowsAPageThatNamesIt) {
   }
 }
 
+// Tree has the hotkey of Test before it: only the cursor keys reach it.
+TEST_F(Hauptprogramm, TreeReachedByTheCursorKeysOnlyClosesTheMenu) {
+  const Bild vorher = bildschirm();
+  taste(F10);
+  taste(RECHTS);
+  taste(ENTER);
+  for (int i = 0; i < 4; ++i) taste(RUNTER);
+  pruefe([] { hilfezeile(" Zeigt die Baumstruktur des aktuellen Laufwerks an."); });
+  taste(ENTER);
+  pruefe([&] { EXPECT_EQ(bildschirm(), vorher); });
+  // File/Quit ends the loop.
+  taste(F10);
+  taste(ENTER);
+  taste('q');
+  zentrix::BEFEHLSSCHLEIFE();
+  EXPECT_TRUE(buch->schritte.empty());
+  EXPECT_EQ(EVENTINP.WOPTION, ID_QUIT);
+}
+
+// Bar 1: its help entries and Speed do nothing; Hauptmenu leads back to
+// bar 0, and leaving this bar writes no launcher table.
+TEST_F(Hauptprogramm, SubLoopOfBar1TakesItsCommandsAndReturnsToBar0) {
+  Bild leiste1{};
+  pruefe([&] {
+    EXPECT_EQ(text(1, 1, 80), cp(LEISTE1.zeile1));
+    leiste1 = bildschirm();
+  });
+  // F1 = Help is the last title: Left from the first.
+  for (uint16_t zeile : {0, 1}) {
+    taste(F10);
+    taste(LINKS);
+    taste(ENTER);
+    if (zeile) taste(RUNTER);
+    taste(ENTER);
+    pruefe([&] { EXPECT_EQ(bildschirm(), leiste1) << "Help entry " << zeile; });
+  }
+  taste(F10);
+  taste(RECHTS);
+  taste(ENTER);
+  taste('s');
+  pruefe([&] { EXPECT_EQ(bildschirm(), leiste1) << "Speed"; });
+  taste(F10);
+  taste(ENTER);
+  taste(ENTER);
+  zentrix::BEFEHL0(ID_SYS);
+  EXPECT_TRUE(buch->schritte.empty());
+  EXPECT_EQ(text(1, 1, 80), cp(LEISTE0.zeile1));
+  EXPECT_EQ(I_MNUAKTIV(), HAUPTMENU);
+  EXPECT_FALSE(laufwerk->exists("rired/hdob.cnf"));
+  EXPECT_FALSE(laufwerk->exists("hdob.cnf"));
+}
+
+// New and Edit answer in warning boxes, Save in two information boxes.
+TEST_F(Hauptprogramm, JokeAnswersComeInTheirKindOfBox) {
+  const COLORSET& cs = ACS_G[WCSIND_G];
+  ASSERT_NE(cs.WCS_WDLG, cs.WCS_DLG);
+  struct Fall {
+    void (*befehl)();
+    std::vector<std::pair<const char*, uint16_t>> boxen;  // a text of the box, its interior
+  } const faelle[] = {
+      {zentrix::NEU, {{"Du brauchst diese Taste nicht zu drücken.", cs.WCS_WDLG}}},
+      {zentrix::EDTEXT, {{"Editiermodus ist bei Zentrix nicht eingebaut.", cs.WCS_WDLG}}},
+      {zentrix::HDT3,
+       {{"Das geht leider noch nicht.", cs.WCS_DLG},
+        {"Vieleicht in der nächsten Version von Zentrix...", cs.WCS_DLG}}},
+  };
+  NERV = 0;
+  REKLAME[1] = 0;
+  for (const Fall& f : faelle) {
+    for (const auto& [zeile, innen] : f.boxen) {
+      pruefe([zeile, innen] {
+        const std::string t = cp(zeile);
+        for (int r = 1; r <= 25; ++r)
+          if (std::size_t c = text(1, r, 80).find(t); c != std::string::npos) {
+            EXPECT_EQ(VIOLA(uint16_t(c + 1), uint16_t(r)), innen) << zeile;
+            return;
+          }
+        ADD_FAILURE() << "not shown: " << zeile;
+      });
+      taste(ENTER);
+    }
+    f.befehl();
+    EXPECT_TRUE(buch->schritte.empty());
+  }
+}
+
 }  // namespace
