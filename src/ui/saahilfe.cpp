@@ -427,10 +427,6 @@ void nicht_gefunden(const PStr<12>& name) {
   DLGINFO("Die Hilfedatei " + name.str() + " wurde nicht gefunden.", DLG_WARNUNG);
 }
 
-void warten_entfernen() {
-  if (H.PWARTEN) WINENTFERNEN(H.PWARTEN);
-  H.PWARTEN = nullptr;
-}
 
 // The viewer with direction 0: looks up, reads and decodes the topic and
 // shows its first page.  False when nothing is shown.
@@ -446,13 +442,7 @@ bool thema_zeigen(std::string_view thema) {
     melden(f);
     return false;
   }
-  H.PWARTEN = WINEINRICHTEN(20, 11, 40, 5);
-  if (H.PWARTEN) {
-    WINSCHATTENEIN(H.PWARTEN);
-    // Written only into its own window, never onto what lies below.
-    if (WINAKTIVIEREN(H.PWARTEN)) WINSS(2, 2, "Ich suche in der Hilfe Datenbank..."_cp);
-    else warten_entfernen();
-  }
+  I_DLGHILFEWARTEN(true);
   I_DLGHILFEAUFBEREITEN();
   I_DLGHILFESEITE(1);
   return H.BOVIEWER;
@@ -628,10 +618,22 @@ void seite_zeichnen(uint16_t seite) {
 
 }  // namespace
 
+void I_DLGHILFEWARTEN(bool an) {
+  if (H.PWARTEN) WINENTFERNEN(H.PWARTEN);
+  H.PWARTEN = nullptr;
+  if (!an) return;
+  H.PWARTEN = WINEINRICHTEN(20, 11, 40, 5);
+  if (!H.PWARTEN) return;
+  WINSCHATTENEIN(H.PWARTEN);
+  // Written only into its own window, never onto what lies below.
+  if (WINAKTIVIEREN(H.PWARTEN)) WINSS(2, 2, "Ich suche in der Hilfe Datenbank..."_cp);
+  else I_DLGHILFEWARTEN(false);
+}
+
 void I_DLGHILFESEITE(uint16_t seite) {
   {
     MSMVERSTECKEN versteckt;
-    warten_entfernen();
+    I_DLGHILFEWARTEN(false);
     if (H.BOVIEWER || viewer_oeffnen()) {
       seite_zeichnen(seite);
       return;

@@ -68,6 +68,10 @@ bool I_DLGHILFEZEILE(plat::PStr<255>& zeile, bool erste);
 void I_DLGHILFESEITE(uint16_t seite);
 bool I_DLGINDEXLADEN();
 
+// The window "Ich suche in der Hilfe Datenbank..." while a topic is decoded:
+// opened (an) or removed.
+void I_DLGHILFEWARTEN(bool an);
+
 // A text line as the viewer shows it: backslash escapes, then tabs.
 void I_DLGHILFEEXPANDIEREN(plat::PStr<80>& zeile, uint16_t tabweite);
 

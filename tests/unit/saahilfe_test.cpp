@@ -152,6 +152,47 @@ TEST_F(Hilfe, BitStreamWithoutLineEndStopsAtTheBytesRead) {
   EXPECT_LE(a.ASTRZEILE[1].size(), 80u);
 }
 
+// A database made by hand: four leaves A, LF, CR and B with the codes 00, 01,
+// 10 and 11, and the topic X of one byte, A LF B CR.
+TEST_F(Hilfe, LineFeedInTheCodedTextIsDropped) {
+  std::string bits;
+  auto zeichen = [&](uint8_t c) {
+    bits += '0';
+    for (int i = 7; i >= 0; --i) bits += char('0' + ((c >> i) & 1));
+  };
+  bits += "11";
+  zeichen('A');
+  zeichen(10);
+  bits += '1';
+  zeichen(13);
+  zeichen('B');
+  std::string baum(hlp_baumbytes(4), '\0');
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') baum[i / 8] = char(uint8_t(baum[i / 8]) | (0x80 >> (i % 8)));
+  HLPKOPF k{};
+  k.WVERSION = HLP_VERSION;
+  k.WSIGNATUR = HLP_SIGNATUR;
+  k.WTABWEITE = 8;
+  k.WTHEMEN = 1;
+  k.WPUFFER = HLP_MINPUFFER;
+  k.WBLAETTER = 4;
+  HLPTHEMA t{};
+  t.CERSTES = 'X';
+  t.BLAENGE = 1;
+  t.WCRC = I_DLGHILFEBUILDCRC("X");
+  t.LOFFSET = int32_t(sizeof k + sizeof t + baum.size());
+  t.WBYTES = 1;
+  t.BSTARTBIT = 8;
+  std::string db(reinterpret_cast<const char*>(&k), sizeof k);
+  db.append(reinterpret_cast<const char*>(&t), sizeof t);
+  db += baum;
+  db += char(0x1E);  // 00 01 11 10
+  schreiben("rired.hlp", db);
+  ASSERT_EQ(laden(), HLP_OK);
+  ASSERT_TRUE(zeigen("X"));
+  EXPECT_EQ(seite(1), std::vector<std::string>{"AB"});
+}
+
 TEST_F(Hilfe, TopicLookupComparesFirstCharacterLengthAndCrc) {
   uebersetzen("[LADEN] x\nladen\n[SPEICHERN] y\nspeichern\n");
   ASSERT_EQ(laden(), HLP_OK);
@@ -333,6 +374,51 @@ TEST_F(HilfeViewer, PagesStandInTheFrameAndTurnWithTheKeys) {
   EXPECT_EQ(bildschirm(), vorher) << "the viewer leaves the screen as it was";
 }
 
+TEST_F(HilfeViewer, TitlesStandCentredOnTheInnerFrame) {
+  const struct {
+    std::string titel;
+    int spalte;  // of the blank before it
+  } faelle[] = {
+      {"Abc", 36},                       // 5 columns with the blanks: (78 - 5) div 2
+      {"Zwei", 36},                      // 6 columns
+      {std::string(62, 'T'), 7},         // the widest: from right after the corner
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.titel);
+    uebersetzen("[A] a\n:n " + f.titel + "\nText\n");
+    DLGHILFEDATEI("rired");
+    pruefe([&] {
+      const int n = int(f.titel.size()) + 2;
+      EXPECT_EQ(text(f.spalte, 4, n), " " + f.titel + " ");
+      EXPECT_EQ(VIOLZ(uint16_t(f.spalte - 1), 4), f.spalte - 1 == 6 ? 0xDA : 0xC4);
+      EXPECT_EQ(VIOLZ(uint16_t(f.spalte + n), 4), 0xC4);
+      EXPECT_EQ(VIOLZ(75, 4), 0xBF) << "the corners stay";
+    });
+    taste(ESC);
+    DLGHILFEZEIGEN("A");
+    EXPECT_TRUE(buch->schritte.empty());
+  }
+}
+
+TEST_F(HilfeViewer, WaitWindowStandsInTheMiddleWithItsTextAndGoesWithoutATrace) {
+  beispiel();
+  const Bild vorher = bildschirm();
+  I_DLGHILFEWARTEN(true);
+  EXPECT_EQ(VIOLZA(20, 11), 0x71DA) << "the window layer's own colours";
+  EXPECT_EQ(VIOLZ(59, 15), 0xD9);
+  EXPECT_EQ(text(22, 13, 35), "Ich suche in der Hilfe Datenbank...");
+  EXPECT_EQ(VIOLA(22, 13), 0x70);
+  EXPECT_EQ(VIOLA(60, 12), 0x08) << "with a shadow";
+  EXPECT_EQ(VIOLA(61, 16), 0x08);
+  I_DLGHILFEWARTEN(false);
+  EXPECT_EQ(bildschirm(), vorher);
+  // Showing a topic takes it away before the viewer comes.
+  pruefe([&] { EXPECT_FALSE(steht("Ich suche")); });
+  taste(ESC);
+  DLGHILFEZEIGEN("A");
+  EXPECT_EQ(bildschirm(), vorher);
+}
+
 TEST_F(HilfeViewer, TopicIsAskedForInUpperCaseAndMissingTopicsShowTheNotFoundText) {
   beispiel();
   pruefe([&] { EXPECT_EQ(text(8, 5, 6), "Text 3"); });
@@ -466,8 +552,26 @@ TEST_F(HilfeViewer, IndexListsTheTopicsAndScrollsThroughTheVideoBios) {
     EXPECT_EQ(text(14, 19, 11), "<\xC4\xD9=Eingabe");
   });
   taste(HOCH);  // at the top: the warning tone
+  std::string rahmen_oben, rahmen_unten, links, rechts;
+  auto rand = [&](std::string& o, std::string& u, std::string& l, std::string& r) {
+    o = text(11, 9, 56);
+    u = text(11, 18, 56);  // the rule under the list
+    l.clear();
+    r.clear();
+    for (int z = 10; z <= 17; ++z) {
+      l += text(11, z, 1);
+      r += text(66, z, 1);
+    }
+  };
+  pruefe([&] { rand(rahmen_oben, rahmen_unten, links, rechts); });
   for (int i = 0; i < 8; ++i) taste(RUNTER);
   pruefe([&] {
+    std::string o, u, l, r;
+    rand(o, u, l, r);
+    EXPECT_EQ(u, rahmen_unten) << "the scroll stays inside rows 10..17";
+    EXPECT_EQ(l, links);
+    EXPECT_EQ(r, rechts);
+    EXPECT_EQ(o.substr(0, 49), rahmen_oben.substr(0, 49));
     EXPECT_EQ(text(12, 10, 10), "Fehlt     ") << "the list moved up one line";
     EXPECT_EQ(text(12, 17, 9), "Eintrag 6");
     EXPECT_EQ(VIOLA(12, 17), cs.WCS_MF_CA);
