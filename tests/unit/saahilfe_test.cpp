@@ -54,6 +54,48 @@ void setzen(std::string& s, size_t off, T v) {
   std::memcpy(&s[off], &v, sizeof v);
 }
 
+// A database of the given topics (name, text with CR line ends) whose code is
+// the identity: 256 leaves, each character coded as its own 8 bits, so the
+// coded text of a topic is its bytes.  It carries what the compiler refuses.
+std::string roh_datenbank(const std::vector<std::pair<std::string, std::string>>& themen) {
+  std::string bits;
+  std::function<void(int, int)> knoten = [&](int tiefe, int pfad) {
+    if (tiefe == 8) {
+      bits += '0';
+      for (int i = 7; i >= 0; --i) bits += char('0' + ((pfad >> i) & 1));
+      return;
+    }
+    bits += '1';
+    knoten(tiefe + 1, pfad << 1);
+    knoten(tiefe + 1, pfad << 1 | 1);
+  };
+  knoten(0, 0);
+  std::string baum(hlp_baumbytes(256), '\0');
+  for (size_t i = 0; i < bits.size(); ++i)
+    if (bits[i] == '1') baum[i / 8] = char(uint8_t(baum[i / 8]) | (0x80 >> (i % 8)));
+  HLPKOPF k{};
+  k.WVERSION = HLP_VERSION;
+  k.WSIGNATUR = HLP_SIGNATUR;
+  k.WTABWEITE = 8;
+  k.WTHEMEN = uint16_t(themen.size());
+  k.WPUFFER = uint16_t(baum.size());
+  k.WBLAETTER = 256;
+  std::string tabelle, texte;
+  for (const auto& [name, text] : themen) {
+    HLPTHEMA t{};
+    t.CERSTES = uint8_t(name[0]);
+    t.BLAENGE = uint8_t(name.size());
+    t.WCRC = I_DLGHILFEBUILDCRC(name);
+    t.LOFFSET = int32_t(sizeof k + themen.size() * sizeof t + baum.size() + texte.size());
+    t.WBYTES = uint16_t(text.size());
+    t.BSTARTBIT = 8;
+    k.WPUFFER = std::max(k.WPUFFER, t.WBYTES);
+    tabelle.append(reinterpret_cast<const char*>(&t), sizeof t);
+    texte += text;
+  }
+  return std::string(reinterpret_cast<const char*>(&k), sizeof k) + tabelle + baum + texte;
+}
+
 TEST_F(Hilfe, DamagedDatabaseGivesItsMessageAndNeverReadsOutsideABuffer) {
   const std::string gut = uebersetzen(kQuelle).hlp;
   HLPKOPF k;
@@ -152,42 +194,8 @@ TEST_F(Hilfe, BitStreamWithoutLineEndStopsAtTheBytesRead) {
   EXPECT_LE(a.ASTRZEILE[1].size(), 80u);
 }
 
-// A database made by hand: four leaves A, LF, CR and B with the codes 00, 01,
-// 10 and 11, and the topic X of one byte, A LF B CR.
 TEST_F(Hilfe, LineFeedInTheCodedTextIsDropped) {
-  std::string bits;
-  auto zeichen = [&](uint8_t c) {
-    bits += '0';
-    for (int i = 7; i >= 0; --i) bits += char('0' + ((c >> i) & 1));
-  };
-  bits += "11";
-  zeichen('A');
-  zeichen(10);
-  bits += '1';
-  zeichen(13);
-  zeichen('B');
-  std::string baum(hlp_baumbytes(4), '\0');
-  for (size_t i = 0; i < bits.size(); ++i)
-    if (bits[i] == '1') baum[i / 8] = char(uint8_t(baum[i / 8]) | (0x80 >> (i % 8)));
-  HLPKOPF k{};
-  k.WVERSION = HLP_VERSION;
-  k.WSIGNATUR = HLP_SIGNATUR;
-  k.WTABWEITE = 8;
-  k.WTHEMEN = 1;
-  k.WPUFFER = HLP_MINPUFFER;
-  k.WBLAETTER = 4;
-  HLPTHEMA t{};
-  t.CERSTES = 'X';
-  t.BLAENGE = 1;
-  t.WCRC = I_DLGHILFEBUILDCRC("X");
-  t.LOFFSET = int32_t(sizeof k + sizeof t + baum.size());
-  t.WBYTES = 1;
-  t.BSTARTBIT = 8;
-  std::string db(reinterpret_cast<const char*>(&k), sizeof k);
-  db.append(reinterpret_cast<const char*>(&t), sizeof t);
-  db += baum;
-  db += char(0x1E);  // 00 01 11 10
-  schreiben("rired.hlp", db);
+  schreiben("rired.hlp", roh_datenbank({{"X", "A\nB\r"}}));
   ASSERT_EQ(laden(), HLP_OK);
   ASSERT_TRUE(zeigen("X"));
   EXPECT_EQ(seite(1), std::vector<std::string>{"AB"});
@@ -398,6 +406,17 @@ TEST_F(HilfeViewer, TitlesStandCentredOnTheInnerFrame) {
     DLGHILFEZEIGEN("A");
     EXPECT_TRUE(buch->schritte.empty());
   }
+  // A damaged file's longer title is cut, so the corners stay.
+  schreiben("rired.hlp", roh_datenbank({{"A", ":n" + std::string(70, 'T') + "\rText\r"}}));
+  DLGHILFEDATEI("rired");
+  pruefe([&] {
+    EXPECT_EQ(text(7, 4, 64), " " + std::string(63, 'T'));
+    EXPECT_EQ(VIOLZ(6, 4), 0xDA);
+    EXPECT_EQ(VIOLZ(75, 4), 0xBF);
+  });
+  taste(ESC);
+  DLGHILFEZEIGEN("A");
+  EXPECT_TRUE(buch->schritte.empty());
 }
 
 TEST_F(HilfeViewer, WaitWindowStandsInTheMiddleWithItsTextAndGoesWithoutATrace) {
