@@ -45,9 +45,10 @@ run: install-dir
 
 test: install-dir
 	cmake -S . -B $(SANBUILD) -G Ninja -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(SANBUILD) -j $(JOBS) --target unit_tests
+	cmake --build $(SANBUILD) -j $(JOBS) --target unit_tests zentrix e2e_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(SANBUILD) && ctest --output-on-failure -R '^Installation\.StartsToTheMenuBarAndQuits$$'
 	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DZENTRIX_FUZZ=ON -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz hdob_fuzz kubax_fuzz

@@ -87,6 +87,9 @@ void GRAPHIK() {
 }
 
 void FENSTER() {
+  // The window the slot held before (hidden, as after the welcome text)
+  // would be lost with its memory.
+  if (PWKBINFO[1] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[1]);
   PWKBINFO[1] = WINEINRICHTEN(3, 3, 76, 21);
   BORESULT = WINSCHATTENEIN(PWKBINFO[1]);
   BORESULT = WINSETTITEL(PWKBINFO[1], "Das ist ein Infotext"_cp, WIN_TITEL_OL);
