@@ -1,30 +1,85 @@
-// Feeds arbitrary bytes to the help reader as database and as index: loading,
-// every topic it can find, and the index conversion must stay inside their
-// buffers whatever the files hold.
+// Feeds arbitrary bytes to the help reader.  An input is a database and an
+// index, split at the first TRENNER (without one, all of it is the database
+// and the index is empty).  Loading, every topic the index names (or a few
+// fixed names), each shown in the viewer on the headless screen and paged
+// through, and the index dialog must stay inside their buffers and end,
+// whatever the files hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/memory.h"
 #include "platform/pc/dosfs.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
+#include "platform/term/input.h"
+#include "platform/term/terminal.h"
+#include "ui/saaglob.h"
 #include "ui/saahilfe.h"
+#include "ui/saamsm.h"
+#include "ui/saautl.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
 
 namespace {
 
-std::string ordner;  // the host folder behind drive C:
+// Also the separator of the seed the build makes from the program's own files.
+constexpr std::string_view TRENNER = "=RIRED.IDX=";
 
-void schreiben(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen((ordner + "/" + name).c_str(), "wb");
+constexpr uint16_t PGDN = 0x5100, PGUP = 0x4900, RUNTER = 0x5000, ENTER = 0x1C0D, ESC = 0x011B;
+
+// A program that keeps waiting once every key given to it has been read does
+// not end: that is a finding, like a crash.
+class Fuzzrechner : public plat::HeadlessBackend {
+ public:
+  bool read(std::string& into, int timeout_ms) override {
+    if (plat::staged_count() == 0 && !plat::key_waiting()) {
+      if (++leer_ > 100000) {
+        std::fputs("the help waits for keys after the last one was read\n", stderr);
+        std::abort();
+      }
+    } else {
+      leer_ = 0;
+    }
+    return HeadlessBackend::read(into, timeout_ms);
+  }
+
+ private:
+  long leer_ = 0;
+};
+
+Fuzzrechner* rechner = nullptr;
+std::filesystem::path ordner;  // the host folder behind drive C:
+
+void schreiben(const char* name, std::string_view bytes) {
+  std::FILE* f = std::fopen((ordner / name).c_str(), "wb");
   if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 
-void thema(std::string_view name) {
-  if (!I_DLGHILFETHEMA(name)) return;
-  if (I_DLGHILFETEXTLESEN() == HLP_OK) I_DLGHILFEAUFBEREITEN();
+void tippen(std::initializer_list<uint16_t> tasten) {
+  for (uint16_t t : tasten) plat::stage_key(t);
+}
+
+// What a call did not read is no input for the next one.
+void leeren() {
+  plat::clear_staged();
+  while (plat::key_waiting()) plat::pop_key();
+  rechner->output().clear();
+}
+
+void aufraeumen() {
+  std::error_code ec;
+  std::filesystem::remove_all(ordner, ec);
 }
 
 }  // namespace
@@ -33,28 +88,50 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   ordner = dir;
-  plat::install_headless();
+  std::atexit(aufraeumen);
+  setenv("ZENTRIX_SOUND", "none", 1);
+  auto b = std::make_unique<Fuzzrechner>();
+  rechner = b.get();
+  b->set_starvation_limit(std::numeric_limits<long>::max());
+  plat::use_backend(std::move(b));
+  plat::reset_memory(false);
+  plat::clear_staged();
+  plat::input_reset();
+  plat::mouse_driver_reset_for_test(false);
+  SAAGLOB_INIT();
+  SAAVIO_INIT();
+  SAAMSM_INIT();
+  I_UTLRESETEVENTSTATE();
+  MSMINIT();
+  SAAWIN_INIT();
   plat::unmount_all_drives();
-  if (!plat::mount_drive('C', ordner)) std::abort();
+  if (!plat::mount_drive('C', ordner.string())) std::abort();
   plat::CHDIR("C:\\");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  schreiben("rired.hlp", data, size);
-  schreiben("rired.idx", data, size);
+  const std::string_view eingabe(reinterpret_cast<const char*>(data), size);
+  const size_t t = eingabe.find(TRENNER);
+  schreiben("rired.hlp", eingabe.substr(0, t));
+  schreiben("rired.idx", t == std::string_view::npos ? std::string_view() : eingabe.substr(t + TRENNER.size()));
   DLGHILFEDATEI("rired");
   I_DLGHILFESUCHEN();
-  if (I_DLGINDEXKONVERTIEREN() == HLP_OK && I_DLGHILFELADEN() == HLP_OK) {
-    for (uint16_t i = 0; i < I_DLGINDEXANZAHL() && i < 64; ++i) {
-      std::string n(I_DLGINDEXZEILE(uint16_t(2 * i)));
-      for (char& c : n)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-      thema(n);
-    }
-  } else if (I_DLGHILFELADEN() == HLP_OK) {
-    for (const char* n : {"H.NOTFOUND", "M.F", "M.F.N", "LADEN", "A"}) thema(n);
-  }
+  std::vector<std::string> themen;
+  if (I_DLGINDEXKONVERTIEREN() == HLP_OK)
+    for (uint16_t i = 0; i < I_DLGINDEXANZAHL() && i < 16; ++i) themen.emplace_back(I_DLGINDEXZEILE(uint16_t(2 * i)));
+  else
+    themen = {"H.NOTFOUND", "M.F", "M.F.N", "LADEN", "A"};
   I_DLGINDEXFREIGEBEN();
+  // Every page of each topic; a message box takes the Esc instead.
+  for (const std::string& n : themen) {
+    tippen({PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGDN, PGUP, ESC});
+    DLGHILFEZEIGEN(n);
+    leeren();
+  }
+  // The index: down the list, a topic from it, back, out.
+  tippen({RUNTER, RUNTER, ENTER, PGDN, ENTER, ESC, ESC});
+  DLGHILFEINDEX();
+  leeren();
   return 0;
 }
