@@ -15,19 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory.h"
+#include "oberflaeche_start.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/keyboard.h"
-#include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
-#include "platform/term/input.h"
 #include "platform/term/terminal.h"
-#include "ui/saaglob.h"
 #include "ui/saahilfe.h"
-#include "ui/saamsm.h"
-#include "ui/saautl.h"
-#include "ui/saavio.h"
-#include "ui/saawin.h"
 
 namespace {
 
@@ -94,16 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rechner = b.get();
   b->set_starvation_limit(std::numeric_limits<long>::max());
   plat::use_backend(std::move(b));
-  plat::reset_memory(false);
-  plat::clear_staged();
-  plat::input_reset();
-  plat::mouse_driver_reset_for_test(false);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
-  MSMINIT();
-  SAAWIN_INIT();
+  oberflaeche_starten(false);
   plat::unmount_all_drives();
   if (!plat::mount_drive('C', ordner.string())) std::abort();
   plat::CHDIR("C:\\");

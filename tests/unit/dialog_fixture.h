@@ -15,6 +15,7 @@
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
 #include "platform/term/terminal.h"
+#include "oberflaeche_start.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"
@@ -53,17 +54,8 @@ class DialogTest : public ::testing::Test {
     auto b = std::make_unique<Drehbuch>();
     buch = b.get();
     plat::use_backend(std::move(b));
-    plat::reset_memory(false);
     buch->set_starvation_limit(buch->grenze);
-    plat::clear_staged();  // nothing typed in an earlier test reaches this one
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(true);
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    MSMINIT();
-    SAAWIN_INIT();
+    oberflaeche_starten(true);
     for (int r = 1; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c) VIOSZA(uint16_t(c), uint16_t(r), '.', 0x07);
   }
