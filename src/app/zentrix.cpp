@@ -8,6 +8,7 @@
 #include "app/edimnu.h"
 #include "app/kubax.h"
 #include "app/oberfl.h"
+#include "app/rest.h"
 #include "app/strings.h"
 #include "app/unwucht.h"
 #include "app/varunit.h"
@@ -269,12 +270,22 @@ void BEFEHL0(uint16_t id) {
       kubax::KUGAME();
       HAUPTMENUZURUECK();
       break;
+    case ID_ABOUT: UEBER(); break;
+    case ID_PATH: PPFAD(); break;
   }
 }
 
 void BEFEHL1(uint16_t id) {
   switch (id) {
-    default: break;
+    case ID_PROZ: PPROZ(); break;
+    case ID_MATH: PMATH(); break;
+    case ID_RAM: PRAM(); break;
+    case ID_BIOS: PBIOS(); break;
+    case ID_SPEED: PSPEED(); break;
+    case ID_VERSION: PVERSION(); break;
+    case ID_ENV: PENV(); break;
+    case ID_HDVER: PHDVER(); break;
+    case ID_PFAD: PPFAD(); break;
   }
 }
 
