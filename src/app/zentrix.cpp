@@ -7,6 +7,7 @@
 #include "app/doscall.h"
 #include "app/edimnu.h"
 #include "app/kubax.h"
+#include "app/laufwerk.h"
 #include "app/oberfl.h"
 #include "app/rest.h"
 #include "app/strings.h"
@@ -277,6 +278,8 @@ void BEFEHL0(uint16_t id) {
 
 void BEFEHL1(uint16_t id) {
   switch (id) {
+    case ID_IO: PIO(); break;
+    case ID_DRIVES: PDRIVES(); break;
     case ID_PROZ: PPROZ(); break;
     case ID_MATH: PMATH(); break;
     case ID_RAM: PRAM(); break;
