@@ -13,6 +13,7 @@
 #include "app/strings.h"
 #include "app/unwucht.h"
 #include "app/varunit.h"
+#include "app/verzeich.h"
 #include "app/vor.h"
 #include "platform/gfx/graph.h"
 #include "platform/pc/console.h"
@@ -273,6 +274,14 @@ void BEFEHL0(uint16_t id) {
       break;
     case ID_ABOUT: UEBER(); break;
     case ID_PATH: PPFAD(); break;
+    case ID_DIR:
+      MSMCURSOROFF();
+      CURSOROFF();
+      DIRLESEN();
+      CURSORON();
+      MSMCURSORON();
+      PROGRAMMVERZEICHNIS();
+      break;
   }
 }
 
