@@ -105,6 +105,24 @@ TEST_F(Exec, DosImagesRunThroughTheEmulatorOfTheSetting) {
   EXPECT_EQ(drive->read("emu.txt"), drive->host("prog.exe") + "|/x|y|");
 }
 
+TEST_F(Exec, HostProgramsAreExecutableElfImagesAndScriptsWhateverTheirName) {
+  script("tool", "exit 0");
+  script("brief.txt", "exit 0", 0644);
+  drive->file("text", "plain words");
+  ::chmod(drive->host("text").c_str(), 0755);
+  drive->file("prog.exe", "MZ\x90\0");
+  ::chmod(drive->host("prog.exe").c_str(), 0755);
+  drive->dir("folder");
+  std::filesystem::copy_file("/bin/true", drive->host("elf"));
+  struct Case {
+    const char* path;
+    bool program;
+  } cases[] = {{"C:\\TOOL", true},     {"C:\\ELF", true},    {"C:\\BRIEF.TXT", false},
+               {"C:\\TEXT", false},    {"C:\\PROG.EXE", false}, {"C:\\FOLDER", false},
+               {"C:\\MISSING", false}, {"C:\\BIN\\SH", true}};
+  for (auto& c : cases) EXPECT_EQ(host_program(c.path), c.program) << c.path;
+}
+
 TEST(SwapVectors, ExchangesTheRunTimesVectorsWithThoseDosSet) {
   install_headless();
   auto vec = [](uint8_t n) { return uint32_t(peekw(n * 4u)) | uint32_t(peekw(n * 4u + 2)) << 16; };

@@ -226,6 +226,13 @@ int run_child(const Plan& p, const std::string& cwd, bool on_terminal) {
 
 }  // namespace
 
+bool host_program(std::string_view path) {
+  Resolved r = resolve_path(path);
+  struct stat st;
+  return !r.error && r.exists && ::stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         ::access(r.host.c_str(), X_OK) == 0 && native_program(r.host);
+}
+
 std::vector<std::string> split_command_tail(std::string_view tail) {
   std::vector<std::string> out;
   std::string cur;

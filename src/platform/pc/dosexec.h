@@ -23,6 +23,10 @@ void SWAPVECTORS();
 // The vectors DOS set and the run-time's own, as at a program's start.
 void init_vectors();
 
+// Whether path names a program the host runs as it is, whatever its name: a
+// regular file with execute permission holding an ELF image or a #! script.
+bool host_program(std::string_view path);
+
 // A command tail's words, split at blanks and tabs.
 std::vector<std::string> split_command_tail(std::string_view tail);
 
