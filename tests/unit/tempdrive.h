@@ -27,8 +27,9 @@ class TempDrive {
     plat::unmount_all_drives();
     std::error_code ec;
     // Read-only files and folders must not keep the tree alive.
+    // Links are skipped: one may point to itself or out of the folder.
     for (auto& e : std::filesystem::recursive_directory_iterator(root_, ec))
-      ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
+      if (!e.is_symlink(ec)) ::chmod(e.path().c_str(), e.is_directory(ec) ? 0755 : 0644);
     std::filesystem::remove_all(root_, ec);
   }
   TempDrive(const TempDrive&) = delete;
