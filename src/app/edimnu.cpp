@@ -60,6 +60,26 @@ void FENSTERWEG(int slot) {
   PWKBINFO[slot] = nullptr;
 }
 
+// While it lives, console text stays inside the top window's interior: a long
+// line typed there wraps within the window instead of running over the
+// screen outside it, where nothing would take it away again.
+class KonsoleImFenster {
+ public:
+  explicit KonsoleImFenster(PWKB p) : min_(crt::WINDMIN), max_(crt::WINDMAX) {
+    crt::WINDMIN = uint16_t((p->WZEILE << 8) | p->WSPALTE);
+    crt::WINDMAX = uint16_t(((p->WZEILE + p->WHOEHE - 3) << 8) | (p->WSPALTE + p->WBREITE - 3));
+  }
+  ~KonsoleImFenster() {
+    crt::WINDMIN = min_;
+    crt::WINDMAX = max_;
+  }
+  KonsoleImFenster(const KonsoleImFenster&) = delete;
+  KonsoleImFenster& operator=(const KonsoleImFenster&) = delete;
+
+ private:
+  uint16_t min_, max_;
+};
+
 void TASTENZEILE() {
   crt::GOTOXY(12, 22);
   AKTWIN << TASTENHILFE << std::flush;
@@ -327,6 +347,33 @@ void PANSEHEN() {
   FENSTERWEG(2);
   CURSORON();
   MSMCURSORON();
+}
+
+void FENSTER5() {
+  if (!FENSTERIN(1, 20, 6, 60, 15, "Extention")) return;
+  WINCLS();
+  WINCURSOR(true);
+}
+
+void PEXTEN() {
+  DLGINFO("Du kannst hier eine Programmextention eingeben.\r"
+          "Die Extention wird gelöscht, sobald ein Programm geladen\r"
+          "wurde oder wenn Du zum Hauptmenu zurückgehst, oder\r"
+          "wenn Du erneut `Extention` aufrufst."_cp,
+          DLG_INFO);
+  EXTEN.clear();
+  FENSTER5();
+  if (PWKBINFO[1] == nullptr) {
+    I_DLGFENSTERFEHLER();
+    return;
+  }
+  WINCLS();
+  AKTWIN << '\n' << " Extention: " << std::flush;
+  {
+    KonsoleImFenster innen(PWKBINFO[1]);
+    EXTEN.assign(crt::READLN(255));
+  }
+  FENSTERWEG(1);
 }
 
 }  // namespace zentrix

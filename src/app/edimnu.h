@@ -1,5 +1,6 @@
 // The viewer bar's tools: the display formats, the view of the first
-// megabyte of memory and the view of a file.
+// megabyte of memory and the view of a file; and the entry of the parameter
+// text that the launcher passes to the next program it starts.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,6 +33,11 @@ void FANZHEX(int32_t& J1, int32_t& I1);
 void FENSTER6();
 void FENSTER7();
 void PANSEHEN();
+
+// The window of the parameter entry, in PWKBINFO slot 1.
+void FENSTER5();
+// Reads EXTEN, the command tail of the next start.
+void PEXTEN();
 
 // A number as the viewer reads it from a typed line: a whole number,
 // clamped to 32 bits; anything else counts as 0.

@@ -7,6 +7,7 @@
 #include "app/doscall.h"
 #include "app/edimnu.h"
 #include "app/kubax.h"
+#include "app/laden.h"
 #include "app/laufwerk.h"
 #include "app/oberfl.h"
 #include "app/rest.h"
@@ -26,6 +27,7 @@
 #include "ui/saaeinst.h"
 #include "ui/saaglob.h"
 #include "ui/saahilfe.h"
+#include "ui/saadatei.h"
 #include "ui/saaintrn.h"
 #include "ui/saamnu.h"
 #include "ui/saamsm.h"
@@ -247,6 +249,17 @@ void BEFEHL0(uint16_t id) {
     case ID_MAUS: DLGMAUSTEMPO(); break;
     case ID_SHELL: DLGSHELL(1); break;
     case ID_NEW: NEU(); break;
+    case ID_LOAD:
+      EXTEN.clear();
+      LLADEN(EXTEN);
+      MNUDEAKTIVIEREN();
+      BORESULT = MNUAKTIVIEREN(HAUPTMENU);
+      break;
+    case ID_SAVE: {
+      STRING name("*.*");
+      W1 = DLGSPEICHERNUNTER(name, 25);
+      break;
+    }
     case ID_TASTEN:
       DLGHILFEZEIGEN("kurztasten");
       DLGINFO("Das ist ein Info Test\rMit 2 Zeilen"_cp, DLG_KRITISCH);
@@ -303,6 +316,14 @@ void BEFEHL1(uint16_t id) {
 
 void BEFEHL2(uint16_t id) {
   switch (id) {
+    case ID_LADEN2:
+      LLADEN(EXTEN);
+      OBSEHEN();
+      EXTEN.clear();
+      MNUDEAKTIVIEREN();
+      BORESULT = MNUAKTIVIEREN(FRAMENU);
+      break;
+    case ID_EXTENTION: PEXTEN(); break;
     case ID_SCHALTEN: OBSCHALTEN(); break;
     case ID_FNEU: OBNEU(); break;
     case ID_FDEL: OBDEL(); break;
@@ -313,6 +334,7 @@ void BEFEHL2(uint16_t id) {
 
 void BEFEHL3(uint16_t id) {
   switch (id) {
+    case ID_LADEN1: LLADEN1(); break;
     case ID_SPEICHERN: HDT3(); break;
     case ID_ANSEHEN: PANSEHEN(); break;
     case ID_EDIT1: EDTEXT(); break;

@@ -363,5 +363,64 @@ TEST_F(Installation, TheWhiteColourSetReachesTheMenusAndIsStored) {
   EXPECT_EQ(datei.size(), original.size());
 }
 
+TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {
+  // Where it waits, the script has the terminal as a program expects it.
+  std::ofstream(dir / "zeige") << "#!/bin/sh\necho \"Hallo vom Kind: $*\"\nread x\nexit 3\n";
+  ::chmod((dir / "zeige").c_str(), 0755);
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  const std::string vorher = t.screen_text();
+  waehlen(t, 'f', 'l');
+  ASSERT_TRUE(t.wait_text(" Datei laden ")) << t.screen_text();
+  // [..], zeige, zen-trix.exe: Tab into the list, down to the script.
+  EXPECT_TRUE(t.wait_row(14, "[..]")) << t.screen_text();
+  t.send("\t");
+  t.send("\x1b[B");
+  EXPECT_TRUE(t.wait_row(10, "zeige")) << t.row_text(10);
+  const std::size_t vor_dem_start = t.output().size();
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen() && t.screen_text().find("Hallo vom Kind:") != std::string::npos; }))
+      << t.screen_text();
+  EXPECT_TRUE(t.cursor().visible);
+  termios modes = t.tty_modes(), anfang = t.initial_modes();
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), anfang.c_lflag & (ICANON | ECHO | ISIG));
+  const std::string abgabe = t.output().substr(vor_dem_start);
+  EXPECT_NE(abgabe.find("\x1b[?1000l"), std::string::npos) << "mouse reports are off for the child";
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_text("Fehlerfreie Ausführung.  Exit-Code: 3")) << t.screen_text();
+  EXPECT_TRUE(t.alt_screen());
+  antwort(t, "Fehlerfreie Ausführung.  Exit-Code: 3");
+  // The program's screen as before, but for the hint row the background covers.
+  std::string jetzt = t.screen_text();
+  EXPECT_EQ(jetzt.substr(0, jetzt.rfind('\n')), vorher.substr(0, vorher.rfind('\n')));
+  std::string hintergrund;
+  for (int i = 0; i < 80; ++i) hintergrund += "▒";
+  EXPECT_EQ(t.row_text(25), hintergrund);
+
+  // The parameters of the launcher bar, a click on the entry; Ctrl-C ends the child.
+  waehlen(t, 'f', 'f');
+  leiste(t, "Benutzeroberfläche");
+  waehlen(t, 'p', 'e');
+  antwort(t, "Du kannst hier eine Programmextention eingeben.");
+  ASSERT_TRUE(t.wait_text(" Extention: ")) << t.screen_text();
+  t.send("eins zwei\r");
+  EXPECT_TRUE(t.wait_gone(" Extention: ")) << t.screen_text();
+  waehlen(t, 'p', 'l');
+  ASSERT_TRUE(t.wait_row(15, "zeige")) << t.screen_text();
+  t.send("\x1b[<0;30;15M");
+  t.send("\x1b[<0;30;15m");
+  EXPECT_TRUE(t.wait_row(10, "zeige")) << t.row_text(10);
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_text("Hallo vom Kind: eins zwei")) << t.screen_text();
+  t.send("\x03");
+  ASSERT_TRUE(t.wait_text("Fehlerfreie Ausführung.  Exit-Code: 256")) << t.screen_text();
+  antwort(t, "Fehlerfreie Ausführung.  Exit-Code: 256");
+  waehlen(t, 'a', 'h');
+  leiste(t, "Options");
+  beenden(t);
+  expect_restored(t);
+}
+
 }  // namespace
 #endif
