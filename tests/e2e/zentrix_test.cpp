@@ -422,5 +422,100 @@ TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {
   expect_restored(t);
 }
 
+// Edit > Laden chooses a file, Ansehen shows it in characters, then in hex
+// after Anzeigeformat > Hex, Page Up moves on, Esc goes back to the bar.
+TEST_F(Installation, FileViewerShowsAChosenFileInCharactersAndInHex) {
+  std::string inhalt = "Zentrix zeigt Dateien an.";
+  while (inhalt.size() < 3000) inhalt += " Weiter im Text " + std::to_string(inhalt.size());
+  inhalt.resize(3000);
+  std::ofstream(dir / "daten.txt", std::ios::binary) << inhalt;
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  waehlen(t, 'f', 'e');
+  leiste(t, "Anzeigeformat");
+  waehlen(t, 'f', 'l');
+  ASSERT_TRUE(t.wait_text(" Datei laden ")) << t.screen_text();
+  t.send("\t");
+  t.send("\x1b[B");
+  ASSERT_TRUE(t.wait_row(10, "daten.txt")) << t.screen_text();
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_gone(" Datei laden ")) << t.screen_text();
+  waehlen(t, 'e', 'a');
+  antwort(t, "Das File ist 3000 Bytes lang.");
+  EXPECT_TRUE(t.wait_row(6, "      0:   Zentrix zeigt Dateien an. Wei")) << t.screen_text();
+  EXPECT_NE(t.screen_text().find("Fileinhalt: "), std::string::npos);
+  t.send("\x1b");
+  ASSERT_TRUE(t.wait_gone("Fileinhalt: ")) << t.screen_text();
+
+  // Anzeigeformat shares its hotkey with Hauptmenu: a click opens it.
+  t.send("\x1b[<0;30;1M");
+  t.send("\x1b[<0;30;1m");
+  t.send("\x1b[<35;70;24M");  // the pointer away from the bar again
+  ASSERT_TRUE(t.wait_text("Dezimal")) << t.screen_text();
+  t.send("h");
+  antwort(t, "Daten werden hexadezimal angezeigt.");
+  waehlen(t, 'e', 'a');
+  antwort(t, "Das File ist 3000 Bytes lang.");
+  EXPECT_TRUE(t.wait_row(6, "      0:   5A 65 6E 74 72 69 78 20")) << t.screen_text();
+  t.send("\x1b[5~");
+  EXPECT_TRUE(t.wait_row(6, "    256:   ")) << t.screen_text();
+  t.send("\x1b");
+  ASSERT_TRUE(t.wait_gone("Fileinhalt: ")) << t.screen_text();
+  leiste(t, "Anzeigeformat");
+  waehlen(t, 'a', 'h');
+  leiste(t, "Options");
+  beenden(t);
+  expect_restored(t);
+}
+
+// A program chosen with File > Load goes into the launcher, is started from
+// its panel with Enter, and the panel with the entry is there at the next start.
+TEST_F(Installation, LauncherTakesALoadedProgramStartsItAndKeepsIt) {
+  std::ofstream(dir / "lauf") << "#!/bin/sh\necho gelaufen >> \"$(dirname \"$0\")/lauf.txt\"\n";
+  ::chmod((dir / "lauf").c_str(), 0755);
+  Terminal t;
+  starten(t);
+  bis_zum_menu(t);
+  waehlen(t, 'f', 'l');
+  ASSERT_TRUE(t.wait_text(" Datei laden ")) << t.screen_text();
+  t.send("\t");
+  t.send("\x1b[B");
+  ASSERT_TRUE(t.wait_row(10, "lauf")) << t.screen_text();
+  t.send(kEnter);
+  antwort(t, "Fehlerfreie Ausführung.  Exit-Code: 0");
+  EXPECT_EQ(lesen(dir / "lauf.txt"), "gelaufen\n");
+
+  waehlen(t, 'f', 'f');
+  leiste(t, "Benutzeroberfläche");
+  waehlen(t, 'b', 's');
+  antwort(t, "Benutzeroberfläche ist jetzt eingeschaltet.");
+  waehlen(t, 'b', 'n');
+  ASSERT_TRUE(t.wait_text("(max 20 Zeichen) : ")) << t.screen_text();
+  EXPECT_NE(t.screen_text().find("ausgesucht."), std::string::npos) << t.screen_text();
+  t.send("Mein Skript\r");
+  ASSERT_TRUE(t.wait_row(3, " Mein Skript")) << t.screen_text();
+  EXPECT_EQ(t.cell(3, 1).bg, 7) << "the entry is highlighted";
+  waehlen(t, 'a', 'h');
+  leiste(t, "Options");
+  ASSERT_TRUE(t.wait_for([&] { return fs::exists(dir / "hdob.cnf"); }));
+  EXPECT_EQ(fs::file_size(dir / "hdob.cnf"), 10773u);
+  EXPECT_TRUE(t.wait_row(3, " Mein Skript")) << "bar 0 draws the panel that is switched on";
+
+  // Enter on the entry starts it; screen, bar and panel come back.
+  t.send(kEnter);
+  ASSERT_TRUE(t.wait_for([&] { return lesen(dir / "lauf.txt") == "gelaufen\ngelaufen\n"; }));
+  EXPECT_TRUE(t.wait_row(3, " Mein Skript")) << t.screen_text();
+  leiste(t, "Options");
+  beenden(t);
+  expect_restored(t);
+
+  Terminal t2;
+  starten(t2);
+  bis_zum_menu(t2);
+  EXPECT_TRUE(t2.wait_row(3, " Mein Skript")) << t2.screen_text();
+  beenden(t2);
+}
+
 }  // namespace
 #endif
