@@ -25,16 +25,18 @@ bool ohne_programmpfad() {
 void nicht_lesbar() { DLGINFO("Konfigurationsdaten nicht lesbar."_cp, DLG_WARNUNG); }
 void nicht_gesichert() { DLGINFO("Konfigurationsdaten nicht gesichert."_cp, DLG_WARNUNG); }
 
-// The executable opened for reading and writing, records of one byte.  The
-// writes reach the file at close, through a replacement renamed into place:
-// a running executable cannot be written to, and an interrupted write must
-// never leave a damaged program behind.
+// The executable opened for reading and writing, records of one byte,
+// through its host path whether a drive maps it or not.  The writes reach
+// the file at close, through a replacement renamed into place: a running
+// executable cannot be written to, and an interrupted write must never
+// leave a damaged program behind.  A block that stays as it was writes
+// nothing; an executable of several links is not split into two.
 class Programmdatei {
  public:
   Programmdatei() {
     uint8_t mode = plat::FileMode;
     plat::FileMode = 2;
-    f_.assign(plat::PARAMSTR(0).view());
+    f_.assign_host(plat::program_file_host(), true);
     f_.reset(1);
     plat::FileMode = mode;
     offen_ = plat::IORESULT() == 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <utime.h>
 
 #include <cctype>
@@ -9,9 +11,13 @@
 #include <set>
 #include <vector>
 
+#include "hostfaults.h"
+#include "platform/memory.h"
+#include "platform/pc/dosenv.h"
 #include "platform/pc/dosfile.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
+#include "platform/pc/machine.h"
 #include "platform/runtime.h"
 #include "platform/term/headless.h"
 #include "tempdrive.h"
@@ -31,6 +37,7 @@ std::ostream& operator<<(std::ostream& o, const Seen& s) {
   return o << s.name << "/" << std::hex << int(s.attr);
 }
 
+// Every entry a search gives, in the order it gives them.
 std::vector<Seen> find_all(std::string_view pattern, uint8_t attr) {
   std::vector<Seen> out;
   SearchRec s;
@@ -40,6 +47,12 @@ std::vector<Seen> find_all(std::string_view pattern, uint8_t attr) {
     FINDNEXT(s);
   }
   EXPECT_EQ(DOSERROR, 18);
+  return out;
+}
+// The same by name: entries come in the host directory's own order.
+std::vector<Seen> find_sorted(std::string_view pattern, uint8_t attr) {
+  std::vector<Seen> out = find_all(pattern, attr);
+  std::sort(out.begin(), out.end(), [](const Seen& a, const Seen& b) { return a.name < b.name; });
   return out;
 }
 
@@ -115,7 +128,7 @@ TEST_F(DosFs, HostNamesShowAsUpperCase83NamesOrStableAliases) {
       {"RO.DAT", ARCHIVE | READONLY},   {"__33C9~1.TXT", ARCHIVE},
   };
   std::sort(want.begin(), want.end(), [](const Seen& a, const Seen& b) { return a.name < b.name; });
-  EXPECT_EQ(find_all("*.*", ANYFILE), want);
+  EXPECT_EQ(find_sorted("*.*", ANYFILE), want);
 
   // Each name leads back to its own host file, whatever case it is typed in.
   EXPECT_EQ(text_of("readme.txt"), "upper");
@@ -127,13 +140,13 @@ TEST_F(DosFs, HostNamesShowAsUpperCase83NamesOrStableAliases) {
   EXPECT_EQ(text_of("__33C9~1.TXT"), "cjk");
 
   // The aliases stay the same from search to search.
-  EXPECT_EQ(find_all("*.*", ANYFILE), want);
+  EXPECT_EQ(find_sorted("*.*", ANYFILE), want);
 }
 
 TEST_F(DosFs, AttributeMaskSelectsHiddenAndDirectoriesOnlyWhenAsked) {
   tree();
   std::vector<std::string> plain, dirs;
-  for (auto& s : find_all("*.*", 0)) plain.push_back(s.name);
+  for (auto& s : find_sorted("*.*", 0)) plain.push_back(s.name);
   EXPECT_EQ(plain, (std::vector<std::string>{"B\x8eR.TXT", "LO74BD~1.TXT", "LO8674~1.TEX", "NOEXT", "RE8D96~1.TXT",
                                              "README.TXT", "RO.DAT", "__33C9~1.TXT"}));
   for (auto& s : find_all("*.*", DIRECTORY))
@@ -590,6 +603,502 @@ TEST_F(DosFs, AliasesDependOnTheHostNameOnlyNotOnItsNeighbours) {
   drive->file("three/Long File Name.text");
   EXPECT_EQ(dos_name_of("three/Long File Name.text"), alias);
   EXPECT_EQ(dos_name_of("two/Long File Name.text"), alias);
+}
+
+TEST_F(DosFs, TheStartDirectoryAsTheDrivesShowIt) {
+  // 150 characters of host path: deeper than any DOS directory.
+  std::string deep = "install";
+  while (deep.size() < 150) deep += "/verzeichnis";
+  drive->dir(deep);
+  drive->dir("inner/work");
+  drive->dir("other/work");
+  const std::string root = drive->root();
+  struct Case {
+    const char* name;
+    std::string mapping, cwd;
+    int drive;
+    const char* dir;           // GETDIR(0)
+    std::string new_root;      // the host folder behind a drive of its own
+  } cases[] = {
+      {"InsideADrive", "C=" + root, root + "/inner/work", 3, "C:\\INNER\\WORK", ""},
+      {"TheDrivesRoot", "C=" + root, root, 3, "C:\\", ""},
+      {"OutsideEveryDrive", "C=" + root + "/inner", root + "/other/work", 4, "D:\\WORK", root + "/other"},
+      {"DeeperThanDos", "C=" + root, drive->host(deep), 4, "D:\\VERZEI~1", ""},
+      {"NextFreeLetter", "C=" + root + "/inner,D=" + root + "/inner", root + "/other/work", 5, "E:\\WORK",
+       root + "/other"},
+  };
+  CheckedIo checked;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bad = "untouched";
+    ASSERT_TRUE(mount_drives(c.mapping, c.cwd, false, &bad));
+    EXPECT_EQ(bad, "untouched");
+    EXPECT_EQ(current_drive(), c.drive);
+    PStr<255> d;
+    GETDIR(0, d);
+    std::string want = c.dir;
+    if (want == "D:\\VERZEI~1") want = "D:\\" + dos_name_of(deep);
+    EXPECT_EQ(d, want);
+    if (!c.new_root.empty()) {
+      EXPECT_EQ(drive_root(c.drive), c.new_root);
+    }
+    // ".." leads out of a start directory of its own drive.
+    CHDIR("..");
+    GETDIR(0, d);
+    if (c.drive != 3) {
+      EXPECT_EQ(d, std::string(1, char('A' + c.drive - 1)) + ":\\");
+    }
+    IORESULT();
+  }
+  // The program reads its data files from there.
+  drive->file(deep + "/hd4.gew", "17\r\n");
+  ASSERT_TRUE(mount_drives("C=" + root, drive->host(deep), false));
+  EXPECT_EQ(text_of("HD4.GEW"), "17");
+  EXPECT_EQ(text_of(FEXPAND("HD4.GEW").view()), "17");
+  ASSERT_EQ(write_text("hd0.gew", "neu"), 0);
+  EXPECT_EQ(drive->read(deep + "/hd0.gew"), "neu");
+  EXPECT_EQ(dos_path_of_host(drive->host(deep + "/hd0.gew")), "D:\\" + dos_name_of(deep) + "\\HD0.GEW");
+}
+
+TEST_F(DosFs, DriveEntriesThatCannotBeUsedAreNamed) {
+  const std::string root = drive->root();
+  drive->file("afile", "");
+  for (const std::string& entry : std::vector<std::string>{"D=x", "D=.", "DD=" + root, "E=/missing/folder", "F=", "=" + root, "1=" + root,
+                            "G=" + root + "/afile"}) {
+    SCOPED_TRACE(entry);
+    std::string bad;
+    EXPECT_FALSE(mount_drives("C=" + root + "," + entry + ",H=" + root, root, false, &bad));
+    EXPECT_EQ(bad, entry);
+    EXPECT_TRUE(drive_exists(3)) << "the good entries are still mounted";
+    EXPECT_TRUE(drive_exists(8));
+  }
+}
+
+TEST_F(DosFs, NoPathIsCutIntoAnotherName) {
+  // "C:\", six folders of 8 characters and one of 9: 66, as deep as DOS goes.
+  std::string deepest = "levelaxx/levelbxx/levelcxx/leveldxx/levelexx/levelfxx/abcdefg.i";
+  std::string below = deepest + "/levelhxx";
+  drive->dir(below);
+  std::string dos = dos_path_of_host(drive->host(deepest));
+  ASSERT_EQ(dos.size(), 66u);
+  CheckedIo checked;
+  CHDIR(dos);
+  EXPECT_EQ(IORESULT(), 0);
+  PStr<255> d;
+  GETDIR(0, d);
+  EXPECT_EQ(d, dos);
+  CHDIR("LEVELHXX");
+  EXPECT_EQ(IORESULT(), 3) << "one level more is deeper than DOS goes";
+  MKDIR("NEWDIR");
+  EXPECT_EQ(IORESULT(), 3);
+  EXPECT_FALSE(drive->exists(deepest + "/NEWDIR"));
+
+  // Full names up to 79 characters; one more is refused, not cut.
+  drive->file(deepest + "/levelhxx/A.TX", "x");  // 66 + 9 + 5 = 80
+  drive->file(deepest + "/ABCDEFGH.TXT", "twelve");  // 66 + 13 = 79
+  EXPECT_EQ(reset_result("ABCDEFGH.TXT"), 0);
+  EXPECT_EQ(reset_result("LEVELHXX\\A.TX"), 3);
+  EXPECT_EQ(write_text("LEVELHXX\\B.TX", "x"), 3);
+  EXPECT_FALSE(drive->exists(below + "/B.TX"));
+  uint8_t a;
+  EXPECT_EQ(get_attributes("LEVELHXX\\A.TX", a), 3);
+  EXPECT_EQ(FEXPAND("ABCDEFGH.TXT"), dos + "\\ABCDEFGH.TXT");
+  EXPECT_EQ(FEXPAND("LEVELHXX\\A.TX"), "") << "cut, it would name another file";
+  SearchRec s;
+  FINDFIRST("LEVELHXX\\*.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 0) << "the directory itself is short enough";
+  FINDFIRST("LEVELHXX\\A.TX", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 0);
+
+  // Function 43h takes a name of at most 128 bytes with its NUL; a longer
+  // one is no name at all, even where its first 127 name a file.
+  CHDIR("C:\\");
+  drive->dir("x");
+  uint16_t seg = transfer_segment();
+  auto attr43 = [&](const std::string& name) {
+    for (std::size_t i = 0; i < name.size(); ++i) pokeb(lin(seg, uint16_t(i)), uint8_t(name[i]));
+    pokeb(lin(seg, uint16_t(name.size())), 0);
+    Regs r;
+    r.ax = 0x4300;
+    r.ds = seg;
+    r.dx = 0;
+    intr(0x21, r);
+    return r.carry() ? int(r.ax) : 0;
+  };
+  std::string dots = "C:\\X";
+  while (dots.size() < 126) dots += "\\.";
+  EXPECT_EQ(attr43(dots), 0) << "126 characters that name the folder";
+  EXPECT_EQ(attr43(dots + "\\"), 3);
+  EXPECT_EQ(attr43(dots + "\\MISSING"), 3);
+}
+
+TEST_F(DosFs, PathsDosRefuses) {
+  tree();
+  CheckedIo checked;
+  for (const char* p : {"README.TXT\\", "GAMES\\\\SAVE", "\\\\README.TXT", "GAMES\\SAVE\\", "C:\\\\"}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(reset_result(p), 3);
+    uint8_t a;
+    EXPECT_EQ(get_attributes(p, a), 3);
+    CHDIR(p);
+    EXPECT_EQ(IORESULT(), 3);
+  }
+  EXPECT_EQ(reset_result(""), 3);
+  // The root keeps its backslash, a directory's search path its last one.
+  CHDIR("C:\\");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(find_sorted("GAMES\\*.*", ANYFILE).size(), 3u);
+  EXPECT_EQ(reset_result("GAMES\\SAVE\\GAME1.SAV"), 0);
+}
+
+TEST_F(DosFs, DeviceNamesAreDevicesInEveryFolder) {
+  tree();
+  drive->file("nul", "a host file named like the device");
+  drive->file("con.txt", "another one");
+  // NUL takes every write and gives nothing to read.
+  for (const char* p : {"NUL", "nul.txt", "C:\\GAMES\\NUL", "GAMES\\SAVE\\NUL.DAT"}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(write_text(p, "gone"), 0);
+    Text t;
+    t.assign(p);
+    t.reset();
+    EXPECT_TRUE(t.eof());
+    t.close();
+    uint8_t a = 0xFF;
+    EXPECT_EQ(get_attributes(p, a), 0) << "it exists";
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(delete_file(p), 5);
+    EXPECT_EQ(set_attributes(p, 0), 5);
+  }
+  EXPECT_EQ(drive->read("nul"), "a host file named like the device");
+  for (const char* p : {"CON", "prn", "AUX.TXT", "COM1", "LPT3.X", "C:\\GAMES\\CON"}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(reset_result(p), 5);
+    EXPECT_EQ(write_text(p, "x"), 5);
+    EXPECT_EQ(delete_file(p), 5);
+  }
+  EXPECT_EQ(reset_result("NODIR\\NUL"), 3) << "the folder must be there";
+  EXPECT_EQ(reset_result("NUL\\X"), 3);
+  EXPECT_EQ(rename_file("README.TXT", "NUL"), 5);
+  // Host files of such names are reached through their aliases.
+  const std::string nul = dos_name_of("nul"), con = dos_name_of("con.txt");
+  EXPECT_NE(nul.find('~'), std::string::npos) << nul;
+  EXPECT_NE(con.find('~'), std::string::npos) << con;
+  Text t;
+  t.assign(nul);
+  t.reset();
+  PStr<255> line;
+  t.readln(line);
+  t.close();
+  EXPECT_EQ(line, "a host file named like the device");
+  EXPECT_EQ(text_of(con), "another one");
+}
+
+TEST_F(DosFs, MakeRemoveRenameAndErase) {
+  drive->file("a.txt", "a");
+  CheckedIo checked;
+  MKDIR("NEU");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(drive->host("NEU")));
+  MKDIR("NEU\\TIEF");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(rename_file("A.TXT", "NEU\\B.TXT"), 0);
+  EXPECT_EQ(drive->read("NEU/B.TXT"), "a");
+  EXPECT_FALSE(drive->exists("a.txt"));
+  EXPECT_EQ(rename_file("NEU\\TIEF", "NEU\\FLACH"), 0) << "a directory too";
+  EXPECT_TRUE(std::filesystem::is_directory(drive->host("NEU/FLACH")));
+  File f;
+  f.assign("NEU\\B.TXT");
+  f.rename("NEU\\C.TXT");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_EQ(drive->read("NEU/C.TXT"), "a");
+  f.erase();
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_FALSE(drive->exists("NEU/C.TXT"));
+  RMDIR("NEU");
+  EXPECT_EQ(IORESULT(), 5) << "not empty";
+  RMDIR("NEU\\FLACH");
+  EXPECT_EQ(IORESULT(), 0);
+  RMDIR("NEU");
+  EXPECT_EQ(IORESULT(), 0);
+  EXPECT_FALSE(drive->exists("NEU"));
+}
+
+TEST_F(DosFs, ReadOnlyIsTheOwnersWriteBit) {
+  drive->file("a.txt", "x");
+  drive->dir("ordner");
+  const std::string a = drive->host("a.txt"), dir = drive->host("ordner");
+  auto mode = [](const std::string& h) {
+    struct stat st;
+    ::stat(h.c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  ::chmod(a.c_str(), 0664);
+  EXPECT_EQ(set_attributes("A.TXT", READONLY | ARCHIVE), 0);
+  EXPECT_EQ(mode(a), 0464u) << "the group's and the others' bits stay";
+  uint8_t at = 0;
+  EXPECT_EQ(get_attributes("A.TXT", at), 0);
+  EXPECT_EQ(at, READONLY | ARCHIVE);
+  EXPECT_EQ(reset_result("A.TXT"), 0);
+  EXPECT_EQ(write_text("A.TXT", "y"), 5) << "even for root";
+  EXPECT_EQ(set_attributes("A.TXT", ARCHIVE), 0);
+  EXPECT_EQ(mode(a), 0664u) << "back to what the mode had";
+
+  // A directory's is reported, never set.
+  ::chmod(dir.c_str(), 0775);
+  EXPECT_EQ(set_attributes("ORDNER", READONLY), 0);
+  EXPECT_EQ(mode(dir), 0775u);
+  ::chmod(dir.c_str(), 0555);
+  EXPECT_EQ(get_attributes("ORDNER", at), 0);
+  EXPECT_EQ(at, DIRECTORY | READONLY);
+  EXPECT_EQ(set_attributes("ORDNER", 0), 0);
+  EXPECT_EQ(mode(dir), 0555u);
+}
+
+TEST_F(DosFs, HiddenSystemAndArchiveAreKeptInTheExtendedAttribute) {
+  drive->file("a.txt", "x");
+  drive->file(".dot", "x");
+  drive->dir("ordner");
+  const std::string a = drive->host("a.txt");
+  if (::setxattr(a.c_str(), "user.probe", "1", 1, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  struct Case {
+    const char* name;
+    uint8_t set, shows;
+    const char* kept;
+  } cases[] = {
+      {"A.TXT", HIDDEN | ARCHIVE, HIDDEN | ARCHIVE, "0x22"},
+      {"A.TXT", SYSFILE, SYSFILE, "0x04"},
+      {"A.TXT", READONLY | HIDDEN | SYSFILE | ARCHIVE, READONLY | HIDDEN | SYSFILE | ARCHIVE, "0x26"},
+      {"A.TXT", 0, 0, "0x00"},
+      {"ORDNER", HIDDEN, DIRECTORY | HIDDEN, "0x02"},
+      {"DOT", ARCHIVE, HIDDEN | ARCHIVE, nullptr},  // the name makes it hidden
+  };
+  const std::string dot = dos_name_of(".dot");
+  for (auto& c : cases) {
+    const std::string name = c.name == std::string("DOT") ? dot : c.name;
+    SCOPED_TRACE(name + " " + std::to_string(c.set));
+    EXPECT_EQ(set_attributes(name, c.set), 0);
+    uint8_t at = 0;
+    EXPECT_EQ(get_attributes(name, at), 0);
+    EXPECT_EQ(at, c.shows);
+    if (c.kept) {
+      std::string host = drive->host(c.name == std::string("A.TXT") ? "a.txt" : "ordner");
+      char buf[16] = {};
+      ASSERT_GT(::getxattr(host.c_str(), "user.DOSATTRIB", buf, sizeof buf - 1), 0);
+      EXPECT_STREQ(buf, c.kept);
+    }
+  }
+  // A search leaves out what is kept hidden unless asked, and a written file keeps it.
+  EXPECT_EQ(set_attributes("A.TXT", HIDDEN | ARCHIVE), 0);
+  EXPECT_TRUE(find_all("A.TXT", 0).empty());
+  EXPECT_EQ(find_all("A.TXT", HIDDEN), (std::vector<Seen>{{"A.TXT", HIDDEN | ARCHIVE}}));
+  ASSERT_EQ(write_text("A.TXT", "neu"), 0);
+  uint8_t at = 0;
+  EXPECT_EQ(get_attributes("A.TXT", at), 0);
+  EXPECT_EQ(at, HIDDEN | ARCHIVE);
+  // A value of another program's, not "0x..", counts as none kept.
+  ::setxattr(a.c_str(), "user.DOSATTRIB", "\x03\x00binary", 8, 0);
+  EXPECT_EQ(get_attributes("A.TXT", at), 0);
+  EXPECT_EQ(at, ARCHIVE);
+}
+
+TEST_F(DosFs, WhereNothingCanBeKeptOnlyHiddenAndSystemAreRefused) {
+  // A FIFO keeps no attributes anywhere; a file on ramfs has no user attributes.
+  ASSERT_EQ(::mkfifo(drive->host("pipe").c_str(), 0644), 0);
+  testutil::SmallMount ram("ramfs", "");
+  std::vector<std::string> where = {"C:\\PIPE"};
+  if (ram.mounted()) {
+    std::ofstream(ram.path() + "/file.txt") << "x";
+    ASSERT_TRUE(mount_drive('R', ram.path()));
+    where.push_back("R:\\FILE.TXT");
+  }
+  for (const std::string& p : where) {
+    SCOPED_TRACE(p);
+    const uint8_t shows = p == "C:\\PIPE" ? SYSFILE : ARCHIVE;
+    uint8_t at = 0;
+    EXPECT_EQ(get_attributes(p, at), 0);
+    EXPECT_EQ(at, shows);
+    struct Row {
+      uint8_t set;
+      int result;
+      uint8_t then;
+    };
+    // What it shows anyway; ARCHIVE may go unkept, HIDDEN and SYSTEM may
+    // not; a refused call changes nothing, not even READONLY.
+    const std::vector<Row> fifo = {
+        {SYSFILE, 0, SYSFILE},           {SYSFILE | ARCHIVE, 0, SYSFILE},
+        {0, 5, SYSFILE},                 {HIDDEN | SYSFILE, 5, SYSFILE},
+        {READONLY | HIDDEN | SYSFILE, 5, SYSFILE}, {READONLY | SYSFILE, 0, READONLY | SYSFILE},
+    };
+    const std::vector<Row> file = {
+        {ARCHIVE, 0, ARCHIVE},           {0, 0, ARCHIVE},
+        {HIDDEN | ARCHIVE, 5, ARCHIVE},  {SYSFILE | ARCHIVE, 5, ARCHIVE},
+        {READONLY | HIDDEN | ARCHIVE, 5, ARCHIVE}, {READONLY | ARCHIVE, 0, READONLY | ARCHIVE},
+    };
+    const std::vector<Row>& rows = shows == SYSFILE ? fifo : file;
+    for (auto& r : rows) {
+      EXPECT_EQ(set_attributes(p, r.set), r.result) << int(r.set);
+      EXPECT_EQ(get_attributes(p, at), 0);
+      EXPECT_EQ(at, r.then) << int(r.set);
+    }
+  }
+  if (!ram.mounted()) GTEST_SKIP() << "ramfs could not be mounted: only the FIFO was tried";
+}
+
+TEST_F(DosFs, PermissionsAsAPlainUser) {
+  // The drive's folder must be open to nobody; each case has its own folder.
+  ::chmod(drive->root().c_str(), 0755);
+  const bool root = ::geteuid() == 0;
+  drive->file("locked/in.txt", "in\r\n");
+  drive->dir("locked/work");
+  drive->file("shut/x.txt", "x");
+  drive->file("theirs.txt", "root's");
+  drive->file("none.txt", "x");
+  drive->dir("ro");
+  drive->file("ro/old.txt", "x");
+  drive->file("mine.txt", "mine");
+  drive->dir("work");
+  ::chmod(drive->host("locked").c_str(), 0711);  // enter, but not list (a home directory)
+  ::chmod(drive->host("shut").c_str(), 0700);
+  ::chmod(drive->host("none.txt").c_str(), 0);
+  ::chmod(drive->host("ro").c_str(), 0555);
+  ::chmod(drive->host("theirs.txt").c_str(), 0644);
+  ::chmod(drive->host("mine.txt").c_str(), 0444);
+  for (const char* own : {"mine.txt", "work"})
+    if (root) {
+      ASSERT_EQ(::chown(drive->host(own).c_str(), testutil::kNobody, testutil::kNobody), 0);
+    }
+  const std::string base = drive->root();
+  auto found = testutil::as_plain_user([&] {
+    std::vector<int> r;
+    // Started below a folder that cannot be listed: no crash, the names are found.
+    mount_drives("C=" + base, base + "/locked/work", false);
+    PStr<255> d;
+    GETDIR(0, d);
+    r.push_back(d == "C:\\LOCKED\\WORK");
+    r.push_back(reset_result("..\\IN.TXT"));
+    r.push_back(reset_result("..\\in.txt"));
+    r.push_back(reset_result("..\\MISSING.TXT"));
+    SearchRec s;
+    FINDFIRST("..\\*.*", ANYFILE, s);
+    r.push_back(DOSERROR);
+    CheckedIo checked;
+    CHDIR("C:\\");
+    r.push_back(IORESULT());
+    r.push_back(reset_result("SHUT\\X.TXT"));
+    CHDIR("SHUT");
+    r.push_back(IORESULT());
+    r.push_back(reset_result("NONE.TXT"));
+    r.push_back(write_text("RO\\NEW.TXT", "x"));
+    r.push_back(delete_file("RO\\OLD.TXT"));
+    MKDIR("RO\\NEU");
+    r.push_back(IORESULT());
+    r.push_back(rename_file("RO\\OLD.TXT", "RO\\NEW.TXT"));
+    r.push_back(write_text("THEIRS.TXT", "mine now"));
+    r.push_back(set_attributes("THEIRS.TXT", READONLY | ARCHIVE));
+    r.push_back(set_attributes("MINE.TXT", READONLY | HIDDEN | ARCHIVE));
+    uint8_t a = 0;
+    r.push_back(get_attributes("MINE.TXT", a) * 256 + a);
+    r.push_back(write_text("WORK\\NEW.TXT", "mine"));
+    return r;
+  });
+  ASSERT_TRUE(found) << "the child did not finish";
+  const bool xattrs = ::setxattr(drive->host("work").c_str(), "user.probe", "1", 1, 0) == 0;
+  struct Row {
+    const char* what;
+    int want;
+    bool needs_root;
+  } rows[] = {
+      {"GETDIR below the unlistable folder", 1, false},
+      {"a file there by its name", 0, false},
+      {"the name typed in lower case", 0, false},
+      {"a name that is not there", 2, false},
+      {"listing the folder", 5, false},
+      {"back to the root", 0, false},
+      {"a file in a folder shut to others", 5, true},
+      {"into that folder", 5, true},
+      {"a file nobody may read", 5, true},
+      {"creating in a read-only folder", 5, true},
+      {"deleting there", 5, true},
+      {"a folder there", 5, true},
+      {"renaming there", 5, true},
+      {"writing root's file", 5, true},
+      {"making root's file read-only", 5, true},
+      {"hiding one's own read-only file", 0, true},
+      {"its attributes then", READONLY | (xattrs ? HIDDEN : 0) | ARCHIVE, true},
+      {"writing into one's own folder", 0, true},
+  };
+  ASSERT_EQ(found->size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (rows[i].needs_root && !root) continue;
+    int want = rows[i].want;
+    if (i == 15 && !xattrs) want = 5;
+    EXPECT_EQ((*found)[i], want) << rows[i].what;
+  }
+  EXPECT_EQ(drive->read("theirs.txt"), "root's");
+  EXPECT_TRUE(drive->exists("ro/old.txt"));
+  if (!root) GTEST_SKIP() << "not root: the cases of another owner were left out";
+}
+
+TEST_F(DosFs, SearchesLookAtEachEntryWhenItComes) {
+  for (int i = 0; i < 20; ++i) drive->file("many/f" + std::to_string(i) + ".dat", "x");
+  SearchRec s;
+  FINDFIRST("MANY\\*.*", 0, s);
+  ASSERT_EQ(DOSERROR, 0);
+  // What changes after the first answer shows in the entries still to come.
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "many/f" + std::to_string(i) + ".dat";
+    if (s.Name.str() != "F" + std::to_string(i) + ".DAT") drive->file(name, "grown to 14 b");
+  }
+  std::string first = s.Name.str();
+  int grown = 0, n = 1;
+  for (FINDNEXT(s); DOSERROR == 0; FINDNEXT(s), ++n) grown += s.Size == 13;
+  EXPECT_EQ(n, 20);
+  EXPECT_EQ(grown, 19) << "every entry but the first, " << first;
+
+  // Names that differ only in case: the first in byte order has the 8.3
+  // name, whatever order the directory gives them in.
+  drive->file("case/readme.txt", "lower");
+  drive->file("case/ReadMe.txt", "mixed");
+  drive->file("case/README.TXT", "upper");
+  auto all = find_sorted("CASE\\*.*", 0);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[2].name, "README.TXT");
+  EXPECT_EQ(text_of("CASE\\README.TXT"), "upper");
+}
+
+TEST_F(DosFs, DatesBeyond2107AreHeldAt2107) {
+  drive->file("future.txt", "x");
+  struct tm tm {};
+  tm.tm_year = 2200 - 1900;
+  tm.tm_mon = 5;
+  tm.tm_mday = 1;
+  tm.tm_isdst = -1;
+  struct utimbuf ut {std::mktime(&tm), std::mktime(&tm)};
+  ASSERT_EQ(::utime(drive->host("future.txt").c_str(), &ut), 0);
+  SearchRec s;
+  FINDFIRST("FUTURE.TXT", 0, s);
+  ASSERT_EQ(DOSERROR, 0);
+  DateTime dt;
+  UNPACKTIME(s.Time, dt);
+  EXPECT_EQ(std::tie(dt.Year, dt.Month, dt.Day, dt.Hour, dt.Min, dt.Sec),
+            std::make_tuple(uint16_t(2107), uint16_t(12), uint16_t(31), uint16_t(23), uint16_t(59), uint16_t(58)));
+}
+
+TEST_F(DosFs, DiskSpaceIsInBytes) {
+  testutil::SmallMount small("tmpfs", "size=4m");
+  if (!small.mounted()) {
+    // Without a disk of a known size: the same figures the host gives.
+    struct statvfs v;
+    ASSERT_EQ(::statvfs(drive->root().c_str(), &v), 0);
+    EXPECT_EQ(DISKSIZE(3), int64_t(v.f_blocks) * int64_t(v.f_frsize));
+    GTEST_SKIP() << "no tmpfs of our own on this machine";
+  }
+  ASSERT_TRUE(mount_drive('D', small.path()));
+  EXPECT_EQ(DISKSIZE(4), 4 * 1024 * 1024);
+  EXPECT_EQ(DISKFREE(4), 4 * 1024 * 1024);
+  std::ofstream(small.path() + "/mb") << std::string(1024 * 1024, 'x');
+  EXPECT_EQ(DISKFREE(4), 3 * 1024 * 1024);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include <filesystem>
+
 #include "antwort_fixture.h"
+#include "hostfaults.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/params.h"
 #include "tempdrive.h"
@@ -168,6 +171,68 @@ TEST_F(SaaOpt, BeforeDos3NothingIsReadOrWritten) {
   EXPECT_EQ(datei(), PROGRAMM);
   EXPECT_TRUE(user->bilder.empty());
   plat::start_dos_headless();  // DOS 5 again for the tests after this one
+}
+
+ino_t inode(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SaaOpt, TheBlockIsWrittenOnlyWhenOneOfItsBytesChanges) {
+  programm(PROGRAMM + bytes(block(75, PAL_KOBALT, 440, 350, 0)));
+  ino_t vorher = inode(drive.host("zen-trix.exe"));
+  DLGGETOPTIONEN();
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(inode(drive.host("zen-trix.exe")), vorher) << "the same settings: the file is not touched";
+  EXPECT_EQ(testutil::temporary_files(drive.root()), 0);
+  WBEEPDAUER_G = 400;
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(block(75, PAL_KOBALT, 440, 400, 0)));
+  EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(SaaOpt, AnExecutableOfSeveralLinksIsNotSplit) {
+  programm(PROGRAMM + bytes(I_OPTSTANDARD()));
+  ASSERT_EQ(::link(drive.host("zen-trix.exe").c_str(), drive.host("zentrix.lnk").c_str()), 0);
+  DLGGETOPTIONEN();
+  EXPECT_TRUE(user->bilder.empty()) << "read as ever";
+  DLGPUTOPTIONEN();
+  EXPECT_TRUE(user->bilder.empty()) << "nothing changed, nothing to refuse";
+  user->tasten = {"\r"};
+  WMAUSSPEED_G = 80;
+  DLGPUTOPTIONEN();
+  EXPECT_TRUE(user->gesehen("Konfigurationsdaten nicht gesichert."_cp.view()));
+  EXPECT_EQ(datei(), PROGRAMM + bytes(I_OPTSTANDARD()));
+  EXPECT_EQ(drive.read("zentrix.lnk"), PROGRAMM + bytes(I_OPTSTANDARD()));
+  EXPECT_EQ(inode(drive.host("zen-trix.exe")), inode(drive.host("zentrix.lnk")));
+}
+
+TEST_F(SaaOpt, TheProgramNeedNotLieOnADrive) {
+  // Drive C: is elsewhere: the block is still the program file's.
+  drive.dir("anderswo");
+  plat::unmount_all_drives();
+  ASSERT_TRUE(plat::mount_drive('C', drive.host("anderswo")));
+  programm(PROGRAMM + bytes(block(25, PAL_WEISS, 900, 150, 1)));
+  DLGGETOPTIONEN();
+  EXPECT_EQ(bytes(globale()), bytes(block(25, PAL_WEISS, 900, 150, 1)));
+  WBEEPFREQ_G = 700;
+  DLGPUTOPTIONEN();
+  EXPECT_EQ(datei(), PROGRAMM + bytes(block(25, PAL_WEISS, 700, 150, 1)));
+  EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(SaaOpt, AFailedWriteKeepsTheProgramAsItWas) {
+  programm(PROGRAMM + bytes(I_OPTSTANDARD()));
+  user->tasten = {"\r"};
+  WBEEPFREQ_G = 600;
+  {
+    // The copy stops part way through the program.
+    testutil::FileSizeLimit limit(100);
+    DLGPUTOPTIONEN();
+  }
+  EXPECT_TRUE(user->gesehen("Konfigurationsdaten nicht gesichert."_cp.view()));
+  EXPECT_EQ(datei(), PROGRAMM + bytes(I_OPTSTANDARD()));
+  EXPECT_EQ(testutil::temporary_files(drive.root()), 0);
 }
 
 TEST_F(SaaOpt, ProgramFileIsTheRunningExecutableByDefault) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "antwort_fixture.h"
+#include "hostfaults.h"
 #include "app/doscall.h"
 #include "app/varunit.h"
 #include "platform/gfx/gfxout.h"
@@ -184,6 +185,23 @@ TEST_F(Unwucht, DataFilesThatCannotBeWrittenDoNotStopTheProgram) {
   zentrix::SETZEIT(r);
   EXPECT_EQ(drive.read("rired/hd4.gew"), "9\r\n");
   EXPECT_EQ(r, 9);
+}
+
+TEST_F(Unwucht, AFailedWriteLeavesTheDataFilesAsTheyWere) {
+  user->set_local_time({2000, 1, 1, 6, 12, 0, 0, 0});
+  int16_t r = 7;
+  zentrix::SETZEIT(r);
+  const std::string hd0 = drive.read("rired/hd0.gew"), hd4 = drive.read("rired/hd4.gew");
+  r = -12;
+  {
+    testutil::FileSizeLimit voll(4);  // a disk that takes no more than 4 bytes a file
+    zentrix::SETZEIT(r);
+  }
+  EXPECT_EQ(drive.read("rired/hd0.gew"), hd0);
+  EXPECT_EQ(drive.read("rired/hd4.gew"), hd4);
+  EXPECT_EQ(testutil::temporary_files(drive.host("rired")), 0);
+  zentrix::UNWUCHT();
+  EXPECT_EQ(RR, 7) << "the next start reads the last state that was written whole";
 }
 
 TEST_F(Unwucht, TestResultAtTheLimit) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <vector>
 
 #include "platform/pc/console.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
+#include "platform/tempfile.h"
 
 namespace plat {
 
@@ -30,6 +33,7 @@ mode_t default_mode() {
 }
 
 int errno_code(int fallback) { return dos_error_from_errno(errno, fallback); }
+int write_errno() { return dos_write_error_from_errno(errno); }
 
 // Where the replacement goes: the file a link names, so the link stays.
 std::string replace_target(const std::string& host) {
@@ -39,25 +43,110 @@ std::string replace_target(const std::string& host) {
   std::free(r);
   return s;
 }
+
+std::string folder_of(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? std::string(".") : host.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Copies the bytes of one descriptor into another from the start; 0 or a DOS error.
+int copy_content(int from, int to) {
+  char chunk[65536];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(from, chunk, sizeof chunk, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno_code(doserr::kDiskRead);
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(to, chunk + done, size_t(n - done), at + done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return write_errno();
+      }
+      done += w;
+    }
+    at += n;
+  }
+  if (::ftruncate(to, at) != 0) return write_errno();
+  return 0;
+}
+
+void copy_extended_attributes(int from, int to) {
+  ssize_t n = ::flistxattr(from, nullptr, 0);
+  if (n <= 0) return;
+  std::vector<char> names(std::size_t(n) + 1, '\0');
+  n = ::flistxattr(from, names.data(), names.size() - 1);
+  if (n <= 0) return;
+  std::vector<char> value;
+  for (const char* p = names.data(); p < names.data() + n; p += std::strlen(p) + 1) {
+    ssize_t v = ::fgetxattr(from, p, nullptr, 0);
+    if (v < 0) continue;
+    value.resize(std::size_t(v) + 1);
+    v = ::fgetxattr(from, p, value.data(), value.size());
+    // What the process may not set (another's security label) stays behind.
+    if (v >= 0) (void)::fsetxattr(to, p, value.data(), std::size_t(v), 0);
+  }
+}
 }  // namespace
 
 HostFile::~HostFile() { discard(); }
+
+void HostFile::reset_state() {
+  fd_ = tmp_ = -1;
+  target_.clear();
+  tmp_path_.clear();
+  original_ = {};
+  existed_ = emptied_ = writable_ = null_ = keep_links_ = false;
+  failure_ = 0;
+}
 
 int HostFile::open_existing(std::string_view dos_name, bool for_writing) {
   discard();
   Resolved r = resolve_path(dos_name);
   if (r.error) return r.error;
+  if (r.null_device) return open_null();
+  return open_file(r.host, for_writing);
+}
+
+int HostFile::open_host(const std::string& host_path, bool for_writing, bool keep_links) {
+  discard();
+  if (host_path.empty()) return doserr::kFileNotFound;
+  keep_links_ = keep_links;
+  return open_file(host_path, for_writing);
+}
+
+// An existing regular file; for writing only when it is not read-only (not
+// even for root) and the host lets this user write it.
+int HostFile::open_file(const std::string& host, bool for_writing) {
   struct stat st;
-  if (::stat(r.host.c_str(), &st) != 0) return errno_code(doserr::kFileNotFound);
+  if (::stat(host.c_str(), &st) != 0) return errno_code(doserr::kFileNotFound);
   if (!S_ISREG(st.st_mode)) return doserr::kAccessDenied;
-  uint8_t attr = 0;
-  if (for_writing && get_attributes(dos_name, attr) == 0 && (attr & READONLY)) return doserr::kAccessDenied;
-  int fd = ::open(r.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (for_writing && (!(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0))
+    return doserr::kAccessDenied;
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno_code(doserr::kAccessDenied);
+  if (::fstat(fd, &original_) != 0) {
+    int e = errno_code(doserr::kDiskRead);
+    ::close(fd);
+    return e;
+  }
+  fd_ = fd;
+  target_ = replace_target(host);
+  existed_ = true;
+  writable_ = for_writing;
+  return 0;
+}
+
+int HostFile::open_null() {
+  int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno_code(doserr::kAccessDenied);
   fd_ = fd;
-  target_ = replace_target(r.host);
-  mode_ = st.st_mode & 07777;
-  writable_ = for_writing;
+  null_ = writable_ = true;
   return 0;
 }
 
@@ -65,75 +154,125 @@ int HostFile::create(std::string_view dos_name) {
   discard();
   Resolved r = resolve_path(dos_name, true);
   if (r.error) return r.error;
-  mode_ = default_mode();
-  if (r.exists) {
-    struct stat st;
-    if (::stat(r.host.c_str(), &st) != 0) return errno_code(doserr::kAccessDenied);
-    if (!S_ISREG(st.st_mode)) return doserr::kAccessDenied;
-    uint8_t attr = 0;
-    if (get_attributes(dos_name, attr) == 0 && (attr & READONLY)) return doserr::kAccessDenied;
-    mode_ = st.st_mode & 07777;
+  if (r.null_device) return open_null();
+  return create_file(r.host, r.exists);
+}
+
+int HostFile::create_host(const std::string& host_path, bool keep_links) {
+  discard();
+  if (host_path.empty()) return doserr::kPathNotFound;
+  keep_links_ = keep_links;
+  struct stat st;
+  return create_file(host_path, ::lstat(host_path.c_str(), &st) == 0);
+}
+
+// Emptied at once as far as the program sees; the old content stays on
+// disk until close puts the new one in its place.
+int HostFile::create_file(const std::string& host, bool exists) {
+  if (exists) {
+    if (int e = open_file(host, true)) return e;
+    emptied_ = true;
+  } else {
+    target_ = host;
+    writable_ = true;
   }
-  target_ = replace_target(r.host);
-  writable_ = true;
   return make_writable();
 }
 
-// The first write: a temporary file beside the target takes the content.
+int HostFile::failed(int code) {
+  if (!failure_) failure_ = code;
+  return code;
+}
+
+void HostFile::drop_temporary() {
+  if (tmp_ < 0) return;
+  ::close(tmp_);
+  ::unlink(tmp_path_.c_str());
+  forget_temporary_file(tmp_path_);
+  tmp_ = -1;
+  tmp_path_.clear();
+}
+
+// The first write that changes something: a temporary file beside the
+// target takes the content.
 int HostFile::make_writable() {
   if (tmp_ >= 0) return 0;
   if (!writable_) return doserr::kAccessDenied;
-  std::string dir = target_.substr(0, target_.rfind('/') + 1);
-  std::string path = dir + ".zentrix-XXXXXX";
-  std::string buf = path;
-  int t = ::mkstemp(buf.data());
+  if (failure_) return failure_;
+  struct stat now;
+  if (keep_links_ && existed_ && ::fstat(fd_, &now) == 0 && now.st_nlink > 1) return doserr::kAccessDenied;
+  int t = make_temporary_file(folder_of(target_), tmp_path_);
   if (t < 0) return errno_code(doserr::kAccessDenied);
-  ::fcntl(t, F_SETFD, FD_CLOEXEC);
-  tmp_path_ = buf;
   tmp_ = t;
-  if (fd_ >= 0) {
-    char chunk[65536];
-    off_t at = 0;
-    for (;;) {
-      ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
-      if (n < 0) { int e = errno_code(doserr::kDiskRead); discard(); return e; }
-      if (n == 0) break;
-      if (::pwrite(tmp_, chunk, size_t(n), at) != n) { int e = errno_code(doserr::kDiskWrite); discard(); return e; }
-      at += n;
+  if (existed_ && !emptied_)
+    if (int e = copy_content(fd_, tmp_)) {
+      drop_temporary();
+      return e;
     }
-    ::close(fd_);
-    fd_ = -1;
-  }
   return 0;
 }
 
+// True when the file holds these bytes at pos already.
+bool HostFile::holds(int64_t pos, const void* buf, std::size_t n) {
+  char chunk[4096];
+  const char* want = static_cast<const char*>(buf);
+  for (std::size_t done = 0; done < n;) {
+    std::size_t k = std::min(n - done, sizeof chunk);
+    std::size_t got = 0;
+    if (read_at(pos + int64_t(done), chunk, k, got) != 0 || got != k || std::memcmp(chunk, want + done, k) != 0)
+      return false;
+    done += k;
+  }
+  return true;
+}
+
 int HostFile::close() {
-  int err = 0;
-  if (tmp_ >= 0) {
-    if (::fchmod(tmp_, mode_) != 0 || ::fsync(tmp_) != 0) err = errno_code(doserr::kDiskWrite);
-    ::close(tmp_);
-    tmp_ = -1;
-    if (!err && ::rename(tmp_path_.c_str(), target_.c_str()) != 0) err = errno_code(doserr::kDiskWrite);
-    if (err) ::unlink(tmp_path_.c_str());
-    tmp_path_.clear();
-  }
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  int err = failure_;
+  if (tmp_ >= 0 && !err) err = commit();
+  drop_temporary();
+  if (fd_ >= 0) ::close(fd_);
+  reset_state();
   return err;
 }
 
+// The replacement takes the original's place; a file of several links gets
+// the new content written into it instead.
+int HostFile::commit() {
+  if (existed_) {
+    if (::fchown(tmp_, original_.st_uid, original_.st_gid) != 0) (void)::fchown(tmp_, uid_t(-1), original_.st_gid);
+    if (::fchmod(tmp_, original_.st_mode & 07777) != 0) return write_errno();
+    copy_extended_attributes(fd_, tmp_);
+  } else if (::fchmod(tmp_, default_mode()) != 0) {
+    return write_errno();
+  }
+  if (::fsync(tmp_) != 0) return write_errno();
+  if (existed_) {
+    // Deleted, renamed or replaced meanwhile: what the program wrote does
+    // not bring the old file back, nor does it go over another one.
+    struct stat now;
+    if (::lstat(target_.c_str(), &now) != 0 || !same_file(now, original_)) return doserr::kFileNotFound;
+    if (now.st_nlink > 1) {
+      if (keep_links_) return doserr::kAccessDenied;
+      int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return errno_code(doserr::kAccessDenied);
+      int e = copy_content(tmp_, fd);
+      if (!e && ::fsync(fd) != 0) e = write_errno();
+      ::close(fd);
+      return e;
+    }
+  }
+  if (::rename(tmp_path_.c_str(), target_.c_str()) != 0) return write_errno();
+  forget_temporary_file(tmp_path_);
+  ::close(tmp_);
+  tmp_ = -1;
+  tmp_path_.clear();
+  return 0;
+}
+
 void HostFile::discard() {
-  if (tmp_ >= 0) {
-    ::close(tmp_);
-    ::unlink(tmp_path_.c_str());
-    tmp_ = -1;
-  }
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  drop_temporary();
+  if (fd_ >= 0) ::close(fd_);
+  reset_state();
 }
 
 int HostFile::read_at(int64_t pos, void* buf, std::size_t n, std::size_t& got) {
@@ -153,13 +292,17 @@ int HostFile::read_at(int64_t pos, void* buf, std::size_t n, std::size_t& got) {
 }
 
 int HostFile::write_at(int64_t pos, const void* buf, std::size_t n) {
-  if (int e = make_writable()) return e;
+  if (null_) return 0;
+  if (failure_) return failure_;
+  // Bytes the file holds already need no replacement.
+  if (tmp_ < 0 && existed_ && !emptied_ && holds(pos, buf, n)) return 0;
+  if (int e = make_writable()) return failed(e);
   std::size_t done = 0;
   while (done < n) {
     ssize_t r = ::pwrite(tmp_, static_cast<const char*>(buf) + done, n - done, off_t(pos + int64_t(done)));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return errno_code(doserr::kDiskWrite);
+      return failed(write_errno());
     }
     done += std::size_t(r);
   }
@@ -176,8 +319,12 @@ int HostFile::size(int64_t& out) {
 }
 
 int HostFile::truncate_at(int64_t pos) {
-  if (int e = make_writable()) return e;
-  if (::ftruncate(tmp_, off_t(pos)) != 0) return errno_code(doserr::kDiskWrite);
+  if (null_) return 0;
+  if (failure_) return failure_;
+  int64_t now = 0;
+  if (tmp_ < 0 && existed_ && !emptied_ && size(now) == 0 && now == pos) return 0;
+  if (int e = make_writable()) return failed(e);
+  if (::ftruncate(tmp_, off_t(pos)) != 0) return failed(write_errno());
   return 0;
 }
 
@@ -188,6 +335,13 @@ void File::assign(std::string_view dos_name) {
   name_ = std::string(dos_name);
   assigned_ = true;
   open_ = false;
+  host_ = keep_links_ = false;
+}
+
+void File::assign_host(const std::string& host_path, bool keep_links) {
+  assign(host_path);
+  host_ = true;
+  keep_links_ = keep_links;
 }
 
 void File::reset(uint16_t rec_size) {
@@ -195,7 +349,8 @@ void File::reset(uint16_t rec_size) {
   if (!assigned_) return io_fail(doserr::kNotAssigned);
   if (open_) close();
   if (FileMode > 2) return io_fail(doserr::kInvalidAccessCode);
-  if (int e = h_.open_existing(name_, FileMode != 0)) return io_fail(e);
+  int e = host_ ? h_.open_host(name_, FileMode != 0, keep_links_) : h_.open_existing(name_, FileMode != 0);
+  if (e) return io_fail(e);
   open_ = true;
   can_read_ = FileMode != 1;
   can_write_ = FileMode != 0;
@@ -207,7 +362,7 @@ void File::rewrite(uint16_t rec_size) {
   if (io_pending()) return;
   if (!assigned_) return io_fail(doserr::kNotAssigned);
   if (open_) close();
-  if (int e = h_.create(name_)) return io_fail(e);
+  if (int e = host_ ? h_.create_host(name_, keep_links_) : h_.create(name_)) return io_fail(e);
   open_ = true;
   can_read_ = can_write_ = true;
   rec_size_ = rec_size ? rec_size : 1;
@@ -292,22 +447,22 @@ void File::truncate() {
 void File::erase() {
   if (io_pending()) return;
   if (!assigned_) return io_fail(doserr::kNotAssigned);
-  if (int e = delete_file(name_)) io_fail(e);
+  if (int e = host_ ? doserr::kAccessDenied : delete_file(name_)) io_fail(e);
 }
 
 void File::rename(std::string_view new_name) {
   if (io_pending()) return;
   if (!assigned_) return io_fail(doserr::kNotAssigned);
-  if (int e = rename_file(name_, new_name)) return io_fail(e);
+  if (int e = host_ ? doserr::kAccessDenied : rename_file(name_, new_name)) return io_fail(e);
   name_ = std::string(new_name);
 }
 
 void File::get_attr(uint8_t& attr) {
   attr = 0;
-  DOSERROR = int16_t(get_attributes(name_, attr));
+  DOSERROR = int16_t(host_ ? doserr::kAccessDenied : get_attributes(name_, attr));
 }
 
-void File::set_attr(uint8_t attr) { DOSERROR = int16_t(set_attributes(name_, attr)); }
+void File::set_attr(uint8_t attr) { DOSERROR = int16_t(host_ ? doserr::kAccessDenied : set_attributes(name_, attr)); }
 
 // --- Number formats ------------------------------------------------------
 

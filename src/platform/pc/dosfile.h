@@ -3,11 +3,18 @@
 // Failures go through the I/O result (ioresult.h): unchecked they end the
 // program with their number, under CheckedIo they wait in IORESULT.
 //
-// Every file the program writes is replaced atomically: writing goes to a
-// temporary file beside it that is renamed onto the name at close, so a file
-// is never left half-written, and the program's own running executable can
-// be rewritten too.  A file object destroyed without close keeps the old file.
+// Every file the program writes is replaced atomically: the first write that
+// changes a byte copies it into a temporary file beside it, which is renamed
+// onto the name at close, so a file is never left half-written, and the
+// program's own running executable can be rewritten too.  The replacement
+// keeps mode, owner (where the process may set it) and extended attributes;
+// a file with more than one link is written back in place instead, so the
+// links stay one file.  A file that had a failed write, or that was deleted
+// or replaced while it was open, keeps what it holds: close drops the
+// replacement and reports the error.  So does a file object destroyed
+// without close.
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -33,6 +40,11 @@ class HostFile {
   // 0 or a DOS error.
   int open_existing(std::string_view dos_name, bool for_writing);
   int create(std::string_view dos_name);
+  // The same for a file named by its host path, mapped to a drive or not
+  // (the program's own file).  keep_links: a file with more than one link
+  // is not written at all (error 5) rather than in place.
+  int open_host(const std::string& host_path, bool for_writing, bool keep_links = false);
+  int create_host(const std::string& host_path, bool keep_links = false);
   int close();     // commits what was written
   void discard();  // drops what was written
   bool is_open() const { return fd_ >= 0 || tmp_ >= 0; }
@@ -43,18 +55,34 @@ class HostFile {
   int truncate_at(int64_t pos);
 
  private:
+  int open_file(const std::string& host, bool for_writing);
+  int open_null();
+  int create_file(const std::string& host, bool exists);
   int make_writable();
-  int fd_ = -1;        // the file as it is
+  bool holds(int64_t pos, const void* buf, std::size_t n);
+  int commit();
+  int failed(int code);
+  void drop_temporary();
+  void reset_state();
+  int fd_ = -1;        // the file as it is (for NUL: /dev/null)
   int tmp_ = -1;       // its replacement while writing
   std::string target_, tmp_path_;
-  mode_t mode_ = 0;
+  struct stat original_ {};  // who the file was at open: identity, mode, owner, links
+  bool existed_ = false;     // there was a file to replace
+  bool emptied_ = false;     // created anew: the old content is not taken over
   bool writable_ = false;
+  bool null_ = false;        // the NUL device: reads nothing, takes every write
+  bool keep_links_ = false;
+  int failure_ = 0;          // the first failed write: close keeps the file as it was
 };
 
 // An untyped file (block reads and writes) or a file of fixed-size records.
 class File {
  public:
   void assign(std::string_view dos_name);
+  // A file named by its host path (the program's own file), for reset,
+  // rewrite and the reads and writes; see HostFile::open_host.
+  void assign_host(const std::string& host_path, bool keep_links = false);
   void reset(uint16_t rec_size = 128);
   void rewrite(uint16_t rec_size = 128);
   void close();
@@ -82,8 +110,8 @@ class File {
   bool eof();
   void truncate();
 
-  // On the assigned name, file closed: the I/O result (erase, rename) or
-  // DOSERROR (attributes).
+  // On the assigned DOS name, file closed: the I/O result (erase, rename) or
+  // DOSERROR (attributes); refused (5) for a file assigned by host path.
   void erase();
   void rename(std::string_view new_name);
   void get_attr(uint8_t& attr);
@@ -97,6 +125,7 @@ class File {
   HostFile h_;
   std::string name_;
   bool assigned_ = false, open_ = false, can_read_ = false, can_write_ = false;
+  bool host_ = false, keep_links_ = false;  // name_ is a host path
   uint16_t rec_size_ = 128;
   int64_t pos_ = 0;  // bytes
 };

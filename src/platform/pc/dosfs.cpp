@@ -1,16 +1,20 @@
 #include "platform/pc/dosfs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "platform/pc/country.h"
@@ -38,6 +42,11 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+std::string parent_of(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? std::string() : host.substr(0, slash == 0 ? 1 : slash);
+}
+
 bool is_dir(const std::string& host) {
   struct stat st;
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -60,6 +69,18 @@ bool inside(const std::string& path, const std::string& root) {
   if (root == "/") return !path.empty() && path[0] == '/';
   return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
                           path[root.size()] == '/');
+}
+
+// The drive whose folder holds a real host path most closely; 0 for none.
+int drive_holding(const std::string& real) {
+  int best = 0;
+  std::size_t best_len = 0;
+  for (auto& [n, d] : drives())
+    if (!real.empty() && inside(real, d.root) && (best == 0 || d.root.size() > best_len)) {
+      best = n;
+      best_len = d.root.size();
+    }
+  return best;
 }
 
 // Characters DOS allows in a name besides letters, digits and 80h..FFh.
@@ -97,10 +118,15 @@ std::string host_to_alias_chars(std::string_view utf8) {
   return out;
 }
 
-struct Entry {
-  std::string host;  // host name
-  std::string dos;   // 8.3 name, upper case
-};
+// The devices DOS has in every directory, whatever the extension.
+enum class Device { None, Null, Other };
+Device device_of(std::string_view up83) {
+  std::string_view base = up83.substr(0, up83.find('.'));
+  if (base == "NUL") return Device::Null;
+  for (const char* n : {"CON", "PRN", "AUX", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"})
+    if (base == n) return Device::Other;
+  return Device::None;
+}
 
 // The DOS names one host directory has been given during this run.  A name,
 // once given, keeps meaning its host name even when that entry is gone, so a
@@ -120,12 +146,13 @@ std::map<std::pair<dev_t, ino_t>, DirNames>& dir_names() {
   return t;
 }
 
-// A host name's own 8.3 name, upper case; empty when it has none.
+// A host name's own 8.3 name, upper case; empty when it has none (a device
+// name is no name of a file).
 std::string own_name(const std::string& host_name) {
   auto cp = host_to_cp437(host_name);
   if (!cp) return {};
   std::string up = upcase_name(*cp);
-  return is_valid_83(up) ? up : std::string();
+  return is_valid_83(up) && device_of(up) == Device::None ? up : std::string();
 }
 
 // 16 bits of an FNV-1a hash of the host name's bytes.
@@ -162,56 +189,108 @@ std::string alias_for(const std::string& host_name, const DirNames& given) {
   }
 }
 
-// The DOS names of the entries a host directory has now, in host byte order.
-// Names it has not had before are given theirs: a valid 8.3 name keeps it
-// unless it is taken (of names that differ only in case, the first in byte
-// order has it), every other name gets its alias.  names: the directory's
-// table, with the names of entries that are gone.
-int map_directory(const std::string& host_dir, std::vector<Entry>& out, const DirNames** names = nullptr) {
-  out.clear();
-  DIR* d = ::opendir(host_dir.c_str());
-  if (!d) return dos_error_from_errno(errno, doserr::kPathNotFound);
+// A host folder as the names see it: its path and its table.
+struct Dir {
+  std::string path;
+  DirNames* names = nullptr;
+};
+
+bool open_dir(const std::string& path, Dir& d) {
   struct stat st;
-  if (::fstat(::dirfd(d), &st) != 0) {
-    int e = dos_error_from_errno(errno, doserr::kPathNotFound);
-    ::closedir(d);
-    return e;
-  }
-  std::vector<std::string> hosts;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") hosts.push_back(std::move(n));
-  }
-  ::closedir(d);
-  std::sort(hosts.begin(), hosts.end());
-  DirNames& t = dir_names()[{st.st_dev, st.st_ino}];
-  // A holder that is gone leaves its own 8.3 name to a case variant of it (a
-  // file written again as "README.TXT" after "readme.txt"); an alias stays.
-  auto free_for = [&](const std::string& up) {
-    auto held = t.host_of.find(up);
-    if (held == t.host_of.end()) return true;
-    if (std::binary_search(hosts.begin(), hosts.end(), held->second) || own_name(held->second) != up) return false;
-    t.dos_of.erase(held->second);
-    return true;
-  };
-  for (auto& h : hosts)
-    if (!t.dos_of.count(h)) {
-      std::string up = own_name(h);
-      if (!up.empty() && free_for(up)) t.give(h, up);
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  d.path = path;
+  d.names = &dir_names()[{st.st_dev, st.st_ino}];
+  return true;
+}
+
+bool live(const Dir& d, const std::string& host_name) {
+  struct stat st;
+  return ::lstat(join(d.path, host_name).c_str(), &st) == 0;
+}
+
+// The DOS name of an entry the folder has, given now when it has none yet.
+// A valid 8.3 name is its own unless it is taken; of names that differ only
+// in case the first in byte order has it (in_order: the caller gives names
+// in byte order, so an earlier variant had its turn; else the spelling in
+// upper case, which sorts first, is asked for).  A holder that is gone
+// leaves its own 8.3 name to a case variant of it (a file written again as
+// "README.TXT" after "readme.txt"); an alias stays.  Every other name gets
+// its alias.
+std::string name_of(const Dir& d, const std::string& h, bool in_order) {
+  DirNames& t = *d.names;
+  auto it = t.dos_of.find(h);
+  if (it != t.dos_of.end()) return it->second;
+  std::string own = own_name(h);
+  if (!own.empty()) {
+    auto held = t.host_of.find(own);
+    if (held == t.host_of.end()) {
+      std::string upper = cp437_to_utf8(own);
+      if (in_order || upper >= h || !live(d, upper) || t.dos_of.count(upper)) {
+        t.give(h, own);
+        return own;
+      }
+      t.give(upper, own);
+    } else if (!live(d, held->second) && own_name(held->second) == own) {
+      t.dos_of.erase(held->second);
+      t.give(h, own);
+      return own;
     }
-  for (auto& h : hosts)
-    if (!t.dos_of.count(h)) t.give(h, alias_for(h, t));
-  out.reserve(hosts.size());
-  for (auto& h : hosts) out.push_back({h, t.dos_of[h]});
-  if (names) *names = &t;
-  return 0;
+  }
+  std::string alias = alias_for(h, t);
+  t.give(h, alias);
+  return alias;
+}
+
+// Gives every entry of the folder its name, the new ones in byte order;
+// false (err set) when the folder cannot be listed.
+bool give_all(const Dir& d, int& err) {
+  DIR* dir = ::opendir(d.path.c_str());
+  if (!dir) {
+    err = dos_error_from_errno(errno, doserr::kPathNotFound);
+    return false;
+  }
+  std::vector<std::string> fresh;
+  while (dirent* e = ::readdir(dir)) {
+    std::string n = e->d_name;
+    if (n != "." && n != ".." && !d.names->dos_of.count(n)) fresh.push_back(std::move(n));
+  }
+  ::closedir(dir);
+  std::sort(fresh.begin(), fresh.end());
+  for (const auto& h : fresh) name_of(d, h, true);
+  return true;
+}
+
+std::string ascii_lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+// The host entry a DOS name means in a folder: the one it was given to (that
+// entry may be gone since), else one that is given it now.  A folder that
+// cannot be listed is asked for the name as typed, in upper and in lower case.
+struct Hit {
+  std::string host;
+  bool live = false;
+};
+std::optional<Hit> lookup(const Dir& d, const std::string& want, const std::string& typed) {
+  const DirNames& t = *d.names;
+  auto given = t.host_of.find(want);
+  if (given != t.host_of.end() && live(d, given->second)) return Hit{given->second, true};
+  int err = 0;
+  if (!give_all(d, err))
+    for (const std::string& spelling : {cp437_to_utf8(typed), cp437_to_utf8(want), cp437_to_utf8(ascii_lower(want))})
+      if (live(d, spelling) && name_of(d, spelling, false) == want) return Hit{spelling, true};
+  given = t.host_of.find(want);
+  if (given == t.host_of.end()) return std::nullopt;
+  return Hit{given->second, live(d, given->second)};
 }
 
 // A name as typed, in the form it is looked up with; "FOO." is "FOO".
-std::string lookup_form(std::string_view typed) {
-  std::string up = upcase_name(typed);
-  if (up.size() > 1 && up.back() == '.' && up.find('.') == up.size() - 1) up.pop_back();
-  return up;
+std::string without_final_dot(std::string_view typed) {
+  std::string s(typed);
+  if (s.size() > 1 && s.back() == '.' && s.find('.') == s.size() - 1) s.pop_back();
+  return s;
 }
 
 bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -243,6 +322,15 @@ std::vector<std::string> split_components(std::string_view s) {
   return parts;
 }
 
+// The components of a DOS path after its drive and root ("X:\A\B" -> A, B).
+std::vector<std::string> components_of(const std::string& dos) {
+  std::string_view rest;
+  split_drive(dos, rest);
+  auto comps = split_components(rest.substr(1));
+  if (comps.size() == 1 && comps[0].empty()) comps.clear();
+  return comps;
+}
+
 std::string dos_text(int drive, const std::vector<std::string>& comps) {
   std::string s(1, char('A' + drive - 1));
   s += ":\\";
@@ -253,16 +341,40 @@ std::string dos_text(int drive, const std::vector<std::string>& comps) {
   return s;
 }
 
-uint8_t attributes_of(const std::string& host_name, const struct stat& st) {
-  uint8_t a = 0;
+// --- Attributes ------------------------------------------------------------
+
+constexpr char kDosAttrib[] = "user.DOSATTRIB";
+constexpr uint8_t kStoredBits = HIDDEN | SYSFILE | ARCHIVE;
+
+// HIDDEN, SYSTEM and ARCHIVE as the file keeps them ("0x20"); nothing when
+// it keeps none.
+std::optional<uint8_t> stored_bits(const std::string& host) {
+  char buf[64];
+  ssize_t n = ::getxattr(host.c_str(), kDosAttrib, buf, sizeof buf - 1);
+  if (n < 3 || buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return std::nullopt;
+  buf[n] = 0;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(buf + 2, &end, 16);
+  if (end == buf + 2) return std::nullopt;
+  return uint8_t(v & kStoredBits);
+}
+
+// What a file shows where nothing is kept: a regular file ARCHIVE, a device
+// or FIFO SYSTEM.
+uint8_t unstored_bits(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return ARCHIVE;
+  return S_ISDIR(st.st_mode) ? 0 : SYSFILE;
+}
+
+bool dot_name(const std::string& host_name) {
+  return !host_name.empty() && host_name[0] == '.' && host_name != "." && host_name != "..";
+}
+
+uint8_t attributes_of(const std::string& host, const std::string& host_name, const struct stat& st) {
+  uint8_t a = stored_bits(host).value_or(unstored_bits(st));
   if (S_ISDIR(st.st_mode)) a |= DIRECTORY;
-  else if (S_ISREG(st.st_mode)) a |= ARCHIVE;
-  else a |= SYSFILE;
-  if (!host_name.empty() && host_name[0] == '.' && host_name != "." && host_name != "..") a |= HIDDEN;
-  if (!S_ISDIR(st.st_mode)) {
-    mode_t w = st.st_uid == ::geteuid() ? S_IWUSR : st.st_gid == ::getegid() ? S_IWGRP : S_IWOTH;
-    if (!(st.st_mode & w)) a |= READONLY;
-  }
+  if (dot_name(host_name)) a |= HIDDEN;
+  if (!(st.st_mode & S_IWUSR)) a |= READONLY;
   return a;
 }
 
@@ -290,11 +402,14 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, 
   std::string host = d.root;
   std::vector<std::string> dos;
   std::vector<std::string> hosts{host};
-  std::vector<Entry> entries;
   for (std::size_t i = 0; i < comps.size(); ++i) {
     bool last = i + 1 == comps.size();
     const std::string& c = comps[i];
-    if (c.empty() || c == ".") {
+    if (c.empty()) {  // "A\\B", "FILE.TXT\"
+      r.error = doserr::kPathNotFound;
+      return r;
+    }
+    if (c == ".") {
       if (last) r.exists = true;
       continue;
     }
@@ -306,29 +421,42 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, 
       if (last) r.exists = true;
       continue;
     }
-    std::string want = lookup_form(c);
-    const DirNames* names = nullptr;
-    if (int e = map_directory(host, entries, &names)) { r.error = e; return r; }
-    auto given = names->host_of.find(want);
-    bool live = given != names->host_of.end() &&
-                std::binary_search(entries.begin(), entries.end(), Entry{given->second, want},
-                                   [](const Entry& a, const Entry& b) { return a.host < b.host; });
-    if (!live) {
-      if (!last) { r.error = doserr::kPathNotFound; return r; }
-      if (given == names->host_of.end() && (has_wildcards(want) || !is_valid_83(want))) {
-        r.error = wants_new ? doserr::kPathNotFound : doserr::kFileNotFound;
+    std::string typed = without_final_dot(c);
+    std::string want = upcase_name(typed);
+    if (has_wildcards(want) || !is_valid_83(want)) {
+      r.error = last && !wants_new ? doserr::kFileNotFound : doserr::kPathNotFound;
+      return r;
+    }
+    if (Device dev = device_of(want); dev != Device::None) {
+      if (!last || dev == Device::Other) {
+        r.error = last ? doserr::kAccessDenied : doserr::kPathNotFound;
         return r;
       }
+      r.null_device = r.exists = true;
+      r.host = "/dev/null";
+      dos.push_back(want);
+      r.dos = dos_text(drive, dos);
+      if (r.dos.size() > kMaxPath) r.error = doserr::kPathNotFound;
+      return r;
+    }
+    Dir dir;
+    if (!open_dir(host, dir)) { r.error = doserr::kPathNotFound; return r; }
+    if (::faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) != 0) {
+      r.error = dos_error_from_errno(errno, doserr::kPathNotFound);
+      return r;
+    }
+    std::optional<Hit> hit = lookup(dir, want, typed);
+    if (!hit || !hit->live) {
+      if (!last) { r.error = doserr::kPathNotFound; return r; }
       r.exists = false;
       // A name given to an entry that is gone still means that host name.
-      r.new_name = given != names->host_of.end() ? given->second
-                                                 : cp437_to_utf8(c.back() == '.' ? c.substr(0, c.size() - 1) : c);
-      if (!wants_new) { r.error = doserr::kFileNotFound; }
+      r.new_name = hit ? hit->host : cp437_to_utf8(typed);
+      if (!wants_new) r.error = doserr::kFileNotFound;
       host = join(host, r.new_name);
       dos.push_back(want);
       break;
     }
-    host = join(host, given->second);
+    host = join(host, hit->host);
     dos.push_back(want);
     hosts.push_back(host);
     if (!last && !is_dir(host)) { r.error = doserr::kPathNotFound; return r; }
@@ -337,7 +465,7 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, 
   if (comps.empty()) r.exists = true;
   // Nothing reaches outside the drive's folder, not even through a link.
   bool entry_only = r.exists && !follow_last && !comps.empty() && is_link(host);
-  std::string check = r.exists && !entry_only ? host : host.substr(0, host.rfind('/') == 0 ? 1 : host.rfind('/'));
+  std::string check = r.exists && !entry_only ? host : parent_of(host);
   std::string real = real_path(check);
   if (real.empty() || !inside(real, d.root)) {
     if (r.exists || !real.empty()) { r.error = doserr::kAccessDenied; }
@@ -345,8 +473,11 @@ Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, 
   }
   r.host = host;
   r.dos = dos_text(drive, dos);
+  if (r.dos.size() > kMaxPath) r.error = doserr::kPathNotFound;
   return r;
 }
+
+// --- Search state ------------------------------------------------------------
 
 struct Found {
   uint8_t attr;
@@ -355,9 +486,19 @@ struct Found {
   std::string name;
 };
 
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// A search reads its folder as it goes: each entry is named, matched and
+// looked at when it comes.
 struct Search {
-  std::vector<Found> found;
-  std::size_t next = 0;
+  std::unique_ptr<DIR, DirCloser> dir;
+  Dir names;
+  std::string pattern;
+  uint8_t attr = 0;
+  std::vector<Found> first;  // "." and ".." of a subdirectory
+  std::size_t next_first = 0;
 };
 
 std::map<uint32_t, Search>& searches() {
@@ -375,6 +516,56 @@ void fill_record(SearchRec& s, const Found& f) {
 }
 
 int32_t clamp_size(off_t size) { return size > INT32_MAX ? INT32_MAX : int32_t(size); }
+
+// An entry as a search returns it, when the mask wants it.
+bool entry_found(const std::string& host, const std::string& host_name, const std::string& dos, uint8_t mask,
+                 Found& f) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return false;
+  uint8_t a = attributes_of(host, host_name, st);
+  // Hidden, system and directory entries only when the mask asks for them.
+  if ((a & (HIDDEN | SYSFILE | DIRECTORY) & ~mask) != 0) return false;
+  f = {a, packed_time_of(st.st_mtime), S_ISDIR(st.st_mode) ? 0 : clamp_size(st.st_size), dos};
+  return true;
+}
+
+bool next_found(Search& s, Found& f) {
+  if (s.next_first < s.first.size()) {
+    f = s.first[s.next_first++];
+    return true;
+  }
+  if (!s.dir) return false;
+  while (dirent* e = ::readdir(s.dir.get())) {
+    std::string h = e->d_name;
+    if (h == "." || h == "..") continue;
+    std::string dos = name_of(s.names, h, false);
+    if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, f)) return true;
+  }
+  s.dir.reset();
+  return false;
+}
+
+// The start directory through the drives; a drive of its own when it has no
+// DOS path there or one deeper than DOS goes.
+void enter_start_directory(const std::string& host_cwd) {
+  std::string real = real_path(host_cwd);
+  std::string dos = real.empty() ? std::string() : dos_path_of_host(real);
+  if (!real.empty() && (dos.empty() || dos.size() > kMaxDirectory)) {
+    for (char letter = 'D'; letter <= 'Z'; ++letter)
+      if (!drive_exists(letter - 'A' + 1)) {
+        mount_drive(letter, parent_of(real));
+        break;
+      }
+    dos = dos_path_of_host(real);
+  }
+  if (dos.empty() || dos.size() > kMaxDirectory) {
+    if (!drives().empty() && !drives().count(cur_drive)) cur_drive = drives().begin()->first;
+    return;
+  }
+  std::string_view rest;
+  cur_drive = split_drive(dos, rest);
+  drives()[cur_drive].cwd = components_of(dos);
+}
 
 }  // namespace
 
@@ -396,40 +587,24 @@ void unmount_all_drives() {
   cur_drive = 3;
 }
 
-bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c) {
+bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c,
+                  std::string* bad_entry) {
   unmount_all_drives();
   if (map_root_as_c) mount_drive('C', "/");
   bool ok = true;
   std::size_t pos = 0;
-  while (pos <= mapping.size() && !mapping.empty()) {
+  while (pos < mapping.size()) {
     std::size_t comma = mapping.find(',', pos);
     std::string_view item = mapping.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
     if (!item.empty()) {
-      if (item.size() < 3 || item[1] != '=' || !mount_drive(item[0], std::string(item.substr(2)))) ok = false;
+      bool usable = item.size() >= 3 && item[1] == '=' && item[2] == '/' && mount_drive(item[0], std::string(item.substr(2)));
+      if (!usable && ok && bad_entry) *bad_entry = std::string(item);
+      ok = ok && usable;
     }
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }
-  // The start directory is the host's, through the drive that holds it best.
-  std::string real = real_path(host_cwd);
-  int best = 0;
-  std::size_t best_len = 0;
-  for (auto& [n, d] : drives())
-    if (!real.empty() && inside(real, d.root) && (best == 0 || d.root.size() > best_len)) {
-      best = n;
-      best_len = d.root.size();
-    }
-  if (best) {
-    cur_drive = best;
-    std::string dos = dos_path_of_host(real);
-    std::string_view rest;
-    split_drive(dos, rest);
-    auto comps = split_components(rest.substr(1));
-    if (comps.size() == 1 && comps[0].empty()) comps.clear();
-    drives()[best].cwd = comps;
-  } else if (!drives().empty() && !drives().count(cur_drive)) {
-    cur_drive = drives().begin()->first;
-  }
+  enter_start_directory(host_cwd);
   return ok;
 }
 
@@ -442,33 +617,26 @@ std::string drive_root(int drive) {
 
 std::string dos_path_of_host(const std::string& host_path) {
   std::string real = real_path(host_path);
-  if (real.empty()) return {};
-  int best = 0;
-  std::size_t best_len = 0;
-  for (auto& [n, d] : drives())
-    if (inside(real, d.root) && (best == 0 || d.root.size() > best_len)) {
-      best = n;
-      best_len = d.root.size();
-    }
+  int best = drive_holding(real);
   if (!best) return {};
   const std::string& root = drives()[best].root;
   std::string rest = real.substr(root == "/" ? 1 : root.size() + (real.size() > root.size() ? 1 : 0));
   std::vector<std::string> comps;
   std::string host = root;
-  std::vector<Entry> entries;
   std::size_t pos = 0;
   while (pos < rest.size()) {
     std::size_t slash = rest.find('/', pos);
     std::string name = rest.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    if (map_directory(host, entries)) return {};
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.host == name; });
-    if (it == entries.end()) return {};
-    comps.push_back(it->dos);
+    // Named by the entry itself: the folder above need not be listable.
+    Dir dir;
+    if (!open_dir(host, dir)) return {};
+    comps.push_back(name_of(dir, name, false));
     host = join(host, name);
     if (slash == std::string::npos) break;
     pos = slash + 1;
   }
-  return dos_text(best, comps);
+  std::string dos = dos_text(best, comps);
+  return dos.size() > kMaxPath ? std::string() : dos;
 }
 
 // --- Names ---------------------------------------------------------------
@@ -528,23 +696,23 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 }
 
 Resolved resolve_path(std::string_view dos_path, bool wants_new, bool follow_last) {
+  Resolved r;
   std::string_view rest;
   int drive = split_drive(dos_path, rest);
   if (drive == 0) drive = cur_drive;
-  Resolved r;
-  if (drive < 0 || !drive_exists(drive)) {
+  if (dos_path.empty() || drive < 0 || !drive_exists(drive)) {
     r.error = doserr::kPathNotFound;
     return r;
   }
   std::vector<std::string> comps;
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
     comps = drives()[drive].cwd;
-    for (auto& c : split_components(rest)) comps.push_back(c);
+    if (!rest.empty())
+      for (auto& c : split_components(rest)) comps.push_back(c);
   } else {
     comps = split_components(rest.substr(1));
+    if (comps.size() == 1 && comps[0].empty()) comps.clear();
   }
-  while (!comps.empty() && comps.back().empty() && comps.size() > 1) comps.pop_back();
-  if (comps.size() == 1 && comps[0].empty()) comps.clear();
   return walk(drive, comps, wants_new, follow_last);
 }
 
@@ -565,31 +733,29 @@ void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s) {
     return;
   }
   Search search;
-  // Hidden, system and directory entries only when the mask asks for them.
-  auto wanted = [&](uint8_t a) { return (a & (HIDDEN | SYSFILE | DIRECTORY) & ~attr) == 0; };
-  auto add = [&](const std::string& host, const std::string& host_name, const std::string& dos) {
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return;
-    uint8_t a = attributes_of(host_name, st);
-    if (!wanted(a) || !wildcard_match(pattern, dos)) return;
-    search.found.push_back({a, packed_time_of(st.st_mtime), S_ISDIR(st.st_mode) ? 0 : clamp_size(st.st_size), dos});
-  };
+  search.pattern = std::string(pattern);
+  search.attr = attr;
   if (attr != VOLUMEID) {
-    std::string_view rest;
-    split_drive(r.dos, rest);
-    if (rest.size() > 1) {  // a subdirectory has its "." and ".."
-      add(r.host, ".", ".");
-      add(r.host.substr(0, r.host.rfind('/') == 0 ? 1 : r.host.rfind('/')), "..", "..");
-    }
-    std::vector<Entry> entries;
-    if (int e = map_directory(r.host, entries)) {
-      DOSERROR = int16_t(e);
+    if (!open_dir(r.host, search.names)) {
+      DOSERROR = doserr::kPathNotFound;
       return;
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.dos < b.dos; });
-    for (auto& e : entries) add(join(r.host, e.host), e.host, e.dos);
+    DIR* d = ::opendir(r.host.c_str());
+    if (!d) {
+      DOSERROR = int16_t(dos_error_from_errno(errno, doserr::kPathNotFound));
+      return;
+    }
+    search.dir.reset(d);
+    if (components_of(r.dos).size() > 0) {  // a subdirectory has its "." and ".."
+      Found f;
+      for (const char* dots : {".", ".."})
+        if (wildcard_match(pattern, dots) &&
+            entry_found(dots[1] ? parent_of(r.host) : r.host, dots, dots, attr, f))
+          search.first.push_back(f);
+    }
   }
-  if (search.found.empty()) {
+  Found f;
+  if (!next_found(search, f)) {
     DOSERROR = doserr::kNoMoreFiles;
     return;
   }
@@ -597,8 +763,7 @@ void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s) {
   if (next_search_id == 0) next_search_id = 1;
   s.Fill[0] = 'Z';
   std::memcpy(s.Fill + 1, &id, sizeof id);
-  fill_record(s, search.found[0]);
-  search.next = 1;
+  fill_record(s, f);
   auto& all = searches();
   all[id] = std::move(search);
   while (all.size() > kMaxSearches) all.erase(all.begin());
@@ -609,12 +774,13 @@ void FINDNEXT(SearchRec& s) {
   uint32_t id;
   std::memcpy(&id, s.Fill + 1, sizeof id);
   auto it = searches().find(id);
-  if (s.Fill[0] != 'Z' || it == searches().end() || it->second.next >= it->second.found.size()) {
+  Found f;
+  if (s.Fill[0] != 'Z' || it == searches().end() || !next_found(it->second, f)) {
     if (it != searches().end()) searches().erase(it);
     DOSERROR = doserr::kNoMoreFiles;
     return;
   }
-  fill_record(s, it->second.found[it->second.next++]);
+  fill_record(s, f);
   DOSERROR = 0;
 }
 
@@ -657,7 +823,8 @@ PStr<79> FEXPAND(std::string_view path) {
   }
   std::string s = dos_text(drive, comps);
   if (trailing && !comps.empty()) s += '\\';
-  return PStr<79>(s);
+  // Cut, it would name another file.
+  return s.size() > kMaxPath ? PStr<79>() : PStr<79>(s);
 }
 
 void FSPLIT(std::string_view path, PStr<67>& dir, PStr<8>& name, PStr<4>& ext) {
@@ -674,7 +841,7 @@ void FSPLIT(std::string_view path, PStr<67>& dir, PStr<8>& name, PStr<4>& ext) {
 PStr<79> FSEARCH(std::string_view path, std::string_view dirlist) {
   auto is_file = [](std::string_view p) {
     Resolved r = resolve_path(p);
-    return !r.error && r.exists && !is_dir(r.host);
+    return !r.error && r.exists && !r.null_device && !is_dir(r.host);
   };
   if (is_file(path)) return PStr<79>(path);
   std::size_t pos = 0;
@@ -711,15 +878,13 @@ void CHDIR(std::string_view path) {
     return;
   }
   Resolved r = resolve_path(path);
-  if (r.error || !r.exists || !is_dir(r.host)) {
+  if (r.error || !r.exists || r.null_device || !is_dir(r.host) || r.dos.size() > kMaxDirectory) {
     return io_fail(r.error == doserr::kAccessDenied ? doserr::kAccessDenied : doserr::kPathNotFound);
   }
-  if (::access(r.host.c_str(), X_OK) != 0) return io_fail(doserr::kAccessDenied);
+  if (::faccessat(AT_FDCWD, r.host.c_str(), X_OK, AT_EACCESS) != 0) return io_fail(doserr::kAccessDenied);
   std::string_view drest;
   int d = split_drive(r.dos, drest);
-  auto comps = split_components(drest.substr(1));
-  if (comps.size() == 1 && comps[0].empty()) comps.clear();
-  drives()[d].cwd = comps;
+  drives()[d].cwd = components_of(r.dos);
   if (drive != 0) cur_drive = drive;
 }
 
@@ -728,6 +893,8 @@ void MKDIR(std::string_view path) {
   Resolved r = resolve_path(path, true);
   if (r.error) return io_fail(r.error);
   if (r.exists) return io_fail(doserr::kAccessDenied);
+  // A directory nobody could make current is not made.
+  if (r.dos.size() > kMaxDirectory) return io_fail(doserr::kPathNotFound);
   if (::mkdir(r.host.c_str(), 0777) != 0) return io_fail(dos_error_from_errno(errno));
 }
 
@@ -735,7 +902,7 @@ void RMDIR(std::string_view path) {
   if (io_pending()) return;
   Resolved r = resolve_path(path);
   if (r.error || !r.exists) return io_fail(r.error == doserr::kFileNotFound ? doserr::kPathNotFound : r.error);
-  if (!is_dir(r.host)) return io_fail(doserr::kPathNotFound);
+  if (r.null_device || !is_dir(r.host)) return io_fail(doserr::kPathNotFound);
   std::string_view rest;
   int d = split_drive(r.dos, rest);
   if (rest.size() <= 1) return io_fail(doserr::kAccessDenied);  // the root
@@ -761,12 +928,15 @@ int64_t DISKFREE(uint8_t drive) { return disk_measure(drive, true); }
 int64_t DISKSIZE(uint8_t drive) { return disk_measure(drive, false); }
 
 int get_attributes(std::string_view path, uint8_t& attr) {
-  if (path.empty()) return doserr::kPathNotFound;
   Resolved r = resolve_path(path);
   if (r.error) return r.error;
+  if (r.null_device) {
+    attr = 0;
+    return 0;
+  }
   struct stat st;
   if (::stat(r.host.c_str(), &st) != 0) return dos_error_from_errno(errno);
-  attr = attributes_of(r.host.substr(r.host.rfind('/') + 1), st);
+  attr = attributes_of(r.host, r.host.substr(r.host.rfind('/') + 1), st);
   return 0;
 }
 
@@ -774,22 +944,38 @@ int set_attributes(std::string_view path, uint8_t attr) {
   if (attr & (DIRECTORY | VOLUMEID)) return doserr::kAccessDenied;
   Resolved r = resolve_path(path);
   if (r.error) return r.error;
+  if (r.null_device) return doserr::kAccessDenied;
+  const char* host = r.host.c_str();
   struct stat st;
-  if (::stat(r.host.c_str(), &st) != 0) return dos_error_from_errno(errno);
-  // Only read-only has a host counterpart: the write permissions.
-  mode_t m = st.st_mode & 07777;
-  if (attr & READONLY) m &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
-  else if (!S_ISDIR(st.st_mode) && !(m & S_IWUSR)) m |= S_IWUSR;
-  if (m == (st.st_mode & 07777)) return 0;
-  // A link's mode is its target's: changing it would change a file elsewhere.
+  if (::stat(host, &st) != 0) return dos_error_from_errno(errno);
+  const mode_t mode = st.st_mode & 07777;
+  uint8_t want = attr & kStoredBits;
+  uint8_t kept = stored_bits(r.host).value_or(unstored_bits(st));
+  // Read-only is the owner's write bit; the group's and the others' stay.
+  // A directory's is only reported: DOS does not keep anyone out of one.
+  mode_t m = S_ISDIR(st.st_mode) ? mode : attr & READONLY ? mode & ~mode_t(S_IWUSR) : mode | S_IWUSR;
+  if (want == kept && m == mode) return 0;
+  // A link's mode and attributes are its target's: changing them would change a file elsewhere.
   if (is_link(r.host)) return doserr::kAccessDenied;
-  if (::chmod(r.host.c_str(), m) != 0) return dos_error_from_errno(errno);
+  if (want != kept) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", unsigned(want));
+    int rc = ::setxattr(host, kDosAttrib, text, std::strlen(text), 0);
+    // Its owner may write a read-only file's attribute once the file lets it.
+    if (rc != 0 && errno == EACCES && !(mode & S_IWUSR) && ::chmod(host, mode | S_IWUSR) == 0) {
+      rc = ::setxattr(host, kDosAttrib, text, std::strlen(text), 0);
+      ::chmod(host, mode);
+    }
+    if (rc != 0 && ((want ^ kept) & (HIDDEN | SYSFILE))) return doserr::kAccessDenied;
+  }
+  if (m != mode && ::chmod(host, m) != 0) return dos_error_from_errno(errno);
   return 0;
 }
 
 int delete_file(std::string_view path) {
   Resolved r = resolve_path(path, false, false);
   if (r.error) return r.error;
+  if (r.null_device) return doserr::kAccessDenied;
   // A link goes as a link; its target is neither looked at nor touched.
   if (!is_link(r.host)) {
     uint8_t a = 0;
@@ -805,6 +991,7 @@ int rename_file(std::string_view from, std::string_view to) {
   if (a.error) return a.error;
   Resolved b = resolve_path(to, true);
   if (b.error) return b.error;
+  if (a.null_device || b.null_device) return doserr::kAccessDenied;
   if (a.dos.substr(0, 2) != b.dos.substr(0, 2)) return doserr::kNotSameDevice;
   if (b.exists) return doserr::kAccessDenied;
   if (::rename(a.host.c_str(), b.host.c_str()) != 0) return dos_error_from_errno(errno);
@@ -825,6 +1012,10 @@ int dos_error_from_errno(int err, int fallback) {
     case EIO: return doserr::kDiskRead;
     default: return fallback;
   }
+}
+
+int dos_write_error_from_errno(int err) {
+  return err == EIO ? doserr::kDiskWrite : dos_error_from_errno(err, doserr::kDiskWrite);
 }
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 // wildcards, directory search and attributes.  Every name the program sees or
 // gives is code page 437; the host's names are UTF-8.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,6 +17,12 @@ namespace plat {
 
 // DOS error of the last directory search, program start or attribute call.
 extern int16_t DOSERROR;
+
+// The longest full DOS path ("C:\DIR\NAME.EXT") and the longest current
+// directory GETDIR can give ("C:\" and 63 characters).  A path beyond them
+// fails with error 3; it is never cut into another name.
+inline constexpr std::size_t kMaxPath = 79;
+inline constexpr std::size_t kMaxDirectory = 66;
 
 // DOS and run-time error numbers the file services report.
 namespace doserr {
@@ -53,11 +60,16 @@ inline constexpr uint8_t ANYFILE = 0x3F;
 // --- Drives --------------------------------------------------------------
 
 // Maps drive letters to host folders: C: is the host root unless the mapping
-// names it; mapping is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data".  The
-// current drive and directory become those of host_cwd as seen through the
-// drives (C:\ when no drive holds it).  Drives that are not host folders
-// are left out.  Returns false when the mapping has an entry it cannot use.
-bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c = true);
+// names it; mapping is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data" (a
+// letter, "=", an absolute path to a folder).  The current drive and
+// directory become those of host_cwd as seen through the drives.  A start
+// directory that has no DOS path there (outside every drive, or deeper than
+// kMaxDirectory) becomes a drive of its own, the first free letter from D:,
+// rooted at its parent: it is X:\NAME, and ".." leads out of it.  Entries
+// that cannot be used are left out: the result is false and bad_entry (when
+// given) names the first of them.
+bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c = true,
+                  std::string* bad_entry = nullptr);
 // Removes every drive (the headless start: tests mount their own folders).
 void unmount_all_drives();
 // One drive: letter -> host folder (replaces a mapping of the same letter).
@@ -69,7 +81,8 @@ std::string drive_root(int drive);  // host folder, empty when not mapped
 // --- Names and paths -----------------------------------------------------
 
 // A host path as the DOS view shows it ("C:\HOME\USER"), empty when it lies
-// outside every drive.  The path must exist.
+// outside every drive or its DOS path is longer than kMaxPath.  The path
+// must exist; its folders need not be listable.
 std::string dos_path_of_host(const std::string& host_path);
 
 // What a DOS path names on the host.
@@ -79,10 +92,16 @@ struct Resolved {
   std::string dos;         // the full DOS path, upper case
   bool exists = false;     // the last component exists
   std::string new_name;    // missing last component: the host spelling to create
+  bool null_device = false;  // NUL: host is /dev/null
 };
 // wants_new: a missing last component is no error (create, mkdir, rename).
 // follow_last false: a symbolic link named last is the entry itself, which
 // must lie inside the drive; where it points is not looked at (delete).
+// DOS refuses what it refuses: an empty path, an empty component ("A\\B",
+// "FILE.TXT\"), a path longer than kMaxPath (all error 3).  The device
+// names are devices in every folder, with any extension: NUL is /dev/null,
+// CON, PRN, AUX, COM1..COM4 and LPT1..LPT3 are refused (error 5); host
+// files of such a name get an alias.
 Resolved resolve_path(std::string_view dos_path, bool wants_new = false, bool follow_last = true);
 
 // A host name that is a valid 8.3 name shows as that name in upper case; any
@@ -110,6 +129,9 @@ struct SearchRec {
   PStr<12> Name;
 };
 
+// Entries come in the host directory's own order ("." and ".." first in a
+// subdirectory), each looked at when it is returned, so the first answer
+// does not wait for the whole directory.
 void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s);
 void FINDNEXT(SearchRec& s);
 
@@ -121,13 +143,15 @@ void PACKTIME(const DateTime& dt, int32_t& packed);
 
 // --- Paths ---------------------------------------------------------------
 
+// Empty when the full path would be longer than kMaxPath.
 PStr<79> FEXPAND(std::string_view path);
 void FSPLIT(std::string_view path, PStr<67>& dir, PStr<8>& name, PStr<4>& ext);
 PStr<79> FSEARCH(std::string_view path, std::string_view dirlist);
 
 // --- Directories (I/O result, as the file operations) ----------------------
 
-// drive 0 = current; "C:\DIR" (the root as "C:\").
+// drive 0 = current; "C:\DIR" (the root as "C:\").  CHDIR and MKDIR refuse
+// a directory deeper than kMaxDirectory (error 3).
 void GETDIR(uint8_t drive, PStr<255>& dir);
 void CHDIR(std::string_view path);
 void MKDIR(std::string_view path);
@@ -139,14 +163,20 @@ void RMDIR(std::string_view path);
 int64_t DISKFREE(uint8_t drive);
 int64_t DISKSIZE(uint8_t drive);
 
-// Attributes of a path (DOS function 43h): 0 or a DOS error.
+// Attributes of a path (DOS function 43h): 0 or a DOS error.  READONLY is
+// the owner's write bit (on a directory only reported, never set); HIDDEN,
+// SYSTEM and ARCHIVE live in the extended attribute user.DOSATTRIB ("0x20").
+// Without it a regular file shows ARCHIVE, a device or FIFO SYSTEM; a name
+// beginning with "." always shows HIDDEN.  Setting HIDDEN or SYSTEM where it
+// cannot be kept is error 5; ARCHIVE that cannot be kept is let go.
 int get_attributes(std::string_view path, uint8_t& attr);
 int set_attributes(std::string_view path, uint8_t attr);
 // Deletes a file (DOS function 41h): 0 or a DOS error.
 int delete_file(std::string_view path);
 int rename_file(std::string_view from, std::string_view to);
 
-// Host errno -> DOS error number.
+// Host errno -> DOS error number; the second for a failed write (EIO: 101).
 int dos_error_from_errno(int err, int fallback = doserr::kAccessDenied);
+int dos_write_error_from_errno(int err);
 
 }  // namespace plat

@@ -143,14 +143,16 @@ void int15(Regs& r) {
 }
 
 // --- int 21h: DOS ------------------------------------------------------------
-std::string asciiz_at(uint16_t seg, uint16_t ofs, std::size_t max = 128) {
-  std::string s;
+// A name DOS takes at DS:DX: false when no NUL ends it within max bytes
+// (cut there, it could name another file).
+bool asciiz_at(uint16_t seg, uint16_t ofs, std::string& s, std::size_t max = 128) {
+  s.clear();
   for (std::size_t i = 0; i < max; ++i) {
     uint8_t c = peekb(lin(seg, uint16_t(ofs + i)));
-    if (c == 0) break;
+    if (c == 0) return true;
     s += char(c);
   }
-  return s;
+  return false;
 }
 
 void country_info(Regs& r) {
@@ -195,7 +197,8 @@ void int21(Regs& r) {
       if (r.al() != 0) return fail(r, 2);
       return country_info(r);
     case 0x43: {
-      std::string path = asciiz_at(r.ds, r.dx);
+      std::string path;
+      if (!asciiz_at(r.ds, r.dx, path)) return fail(r, 3);
       if (r.al() == 0x00) {
         uint8_t a = 0;
         if (int e = get_attributes(path, a)) return fail(r, uint16_t(e));

@@ -29,6 +29,7 @@ extern "C" char* tigetstr(const char* cap);
 #include "platform/pc/mousedrv.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/tempfile.h"
 #include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
 
@@ -94,6 +95,7 @@ void enter_terminal() {
 }
 
 void on_fatal(int sig) {
+  remove_temporary_files();
   leave_terminal();
   signal(sig, SIG_DFL);
   raise(sig);
@@ -164,6 +166,7 @@ class TtyBackend : public Backend {
           g_gone = true;
           return false;
         }
+        remove_temporary_files();
         leave_terminal();
         _exit(129);
       }
