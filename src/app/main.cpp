@@ -1,13 +1,11 @@
 // The entry: the terminal, DOS as the program finds it, then the program.
 #include "app/zentrix.h"
-#include "platform/host.h"
-#include "platform/pc/dosenv.h"
 #include "platform/term/tty.h"
 
 namespace {
 
+// The terminal's start has started DOS on the host already.
 void body(int, char**) {
-  plat::start_dos_host(plat::program_arguments());
   zentrix::MODULSTART();
   zentrix::HAUPTPROGRAMM();
 }

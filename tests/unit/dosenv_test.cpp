@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 
 #include "platform/memory.h"
 #include "platform/pc/dosenv.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/params.h"
 #include "platform/term/headless.h"
 #include "tempdrive.h"
 
@@ -82,6 +88,62 @@ TEST(DosEnvironment, DamagedBlocksAreReadSafely) {
   // A control block that names a huge size is held to 32 KB.
   pokew(lin(uint16_t(env - 1), 3), 0xFFFF);
   EXPECT_LE(ENVSTR(1).length(), 255u);
+}
+
+TEST(DosEnvironment, AVariableTooLargeForTheBlockLeavesTheOthers) {
+  install_headless();
+  start_dos({{"A=1", "HUGE=" + std::string(40000, 'h'), "B=2", "COMSPEC=C:\\COMMAND.COM"}, "C:\\Z.EXE", {}},
+            with_dos(5, 0));
+  EXPECT_EQ(ENVCOUNT(), 3);
+  EXPECT_EQ(GETENV("A"), "1");
+  EXPECT_EQ(GETENV("HUGE"), "");
+  EXPECT_EQ(GETENV("B"), "2");
+  EXPECT_EQ(GETENV("COMSPEC"), "C:\\COMMAND.COM");
+}
+
+// A ZENTRIX_... setting for one test, the user's own put back afterwards.
+class Setting {
+ public:
+  Setting(const char* name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~Setting() {
+    if (saved_) ::setenv(name_, saved_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(HostStart, ADriveEntryThatCannotBeUsedEndsTheStartNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* entry : {"D=x", "DD=/tmp", "E=/missing"}) {
+    SCOPED_TRACE(entry);
+    Setting drives("ZENTRIX_DRIVES", (std::string("C=/,") + entry).c_str());
+    EXPECT_EXIT(start_dos_host({"/opt/rired/zen-trix.exe"}), ::testing::ExitedWithCode(2),
+                std::string("^zen-trix.exe: ZENTRIX_DRIVES: der Eintrag \"") + entry + "\" ist nicht zu gebrauchen");
+  }
+}
+
+TEST(HostStart, RemovesWhatAKilledRunLeftBesideTheProgram) {
+  install_headless();
+  testutil::TempDrive drive;
+  drive.file("zen-trix.exe", "program");
+  drive.file(".zentrix-Ab12Cd", "half a program");
+  drive.file(".zentrix-Ef34Gh", "being written now");
+  struct timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+  ::utimensat(AT_FDCWD, drive.host(".zentrix-Ab12Cd").c_str(), old, 0);
+  set_program_file_host(drive.host("zen-trix.exe"));
+  Setting drives("ZENTRIX_DRIVES", nullptr);
+  start_dos_host({"zen-trix.exe"});
+  set_program_file_host("");
+  EXPECT_FALSE(drive.exists(".zentrix-Ab12Cd"));
+  EXPECT_TRUE(drive.exists(".zentrix-Ef34Gh")) << "another run may be writing it";
+  install_headless();
 }
 
 TEST(DosEnvironment, DateAndTimeComeFromTheClock) {
@@ -205,12 +267,40 @@ TEST(Machine, GeometryAsABiosReportsIt) {
 
 TEST(Machine, HostAnswersHaveTheirFallbacks) {
   install_headless();
+  Setting model("ZENTRIX_MODEL", nullptr);
+  Setting version("ZENTRIX_DOSVER", nullptr);
   Machine m = host_machine();
   EXPECT_EQ(m.model, 0xFC);
+  EXPECT_EQ(m.dos_major, 5);
   EXPECT_EQ(m.bios_date.size(), 8u);
   EXPECT_FALSE(m.bios_maker.empty());
   EXPECT_LE(m.hard_disks.size(), 6u);
   EXPECT_TRUE(m.floppies.empty()) << "no A: or B: is mapped";
+}
+
+TEST(Machine, ModelAndVersionSettings) {
+  install_headless();
+  struct Case {
+    const char* model;
+    const char* version;
+    uint8_t byte, sub, major, minor;
+    bool table;
+  } cases[] = {
+      {"FC:04", "3.30", 0xFC, 4, 3, 30, true},
+      {"FE", "2.11", 0xFE, 0, 2, 11, false},
+      {"zz", "x", 0xFC, 0, 5, 0, true},  // neither can be read: the defaults
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    Setting model("ZENTRIX_MODEL", c.model);
+    Setting version("ZENTRIX_DOSVER", c.version);
+    Machine m = host_machine();
+    EXPECT_EQ(m.model, c.byte);
+    EXPECT_EQ(m.submodel, c.sub);
+    EXPECT_EQ(m.config_table, c.table);
+    EXPECT_EQ(m.dos_major, c.major);
+    EXPECT_EQ(m.dos_minor, c.minor);
+  }
 }
 
 }  // namespace

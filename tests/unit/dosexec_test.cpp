@@ -64,7 +64,8 @@ TEST_F(Exec, StartFailuresGiveTheirDosErrors) {
     int error;
   } cases[] = {
       {"C:\\MISSING.EXE", 2}, {"C:\\NODIR\\X.EXE", 3}, {"C:\\DATA.EXE", 11}, {"C:\\NOEXEC", 5},
-      {"C:\\FOLDER", 5},      {"C:\\PROG.EXE", 11},     {"C:\\TOOL.COM", 11},
+      {"C:\\FOLDER", 5},      {"C:\\PROG.EXE", 11},     {"C:\\TOOL.COM", 11}, {"", 2},
+      {"NUL", 5},             {"CON", 5},
   };
   for (auto& c : cases) {
     EXEC(c.path, "");
@@ -88,6 +89,24 @@ TEST_F(Exec, BatchFilesRunThroughTheCommandInterpreter) {
   EXPECT_EQ(DOSERROR, 0);
   EXPECT_EQ(DOSEXITCODE(), 4);
   EXPECT_EQ(drive->read("bat.txt"), "hello");
+
+  // Written on DOS, with CR LF and a closing character 26: the shell gets
+  // the text without the carriage returns.
+  drive->file("dos.bat", "printf '%s|' \"$0\" \"$@\" > dos.txt\r\nexit 5\r\n\x1A");
+  EXEC("C:\\DOS.BAT", "eins zwei");
+  EXPECT_EQ(DOSERROR, 0);
+  EXPECT_EQ(DOSEXITCODE(), 5);
+  EXPECT_EQ(drive->read("dos.txt"), drive->host("dos.bat") + "|eins|zwei|");
+  drive->file("zero.bat", std::string("exit 0\0\n", 8));
+  EXEC("C:\\ZERO.BAT", "");
+  EXPECT_EQ(DOSERROR, 11) << "a NUL in the text cannot be passed on";
+
+  // An interpreter that is no POSIX shell gets the DOS form.
+  script("bin/command", "printf '%s|' \"$@\" > cmd.txt");
+  start_dos({{"COMSPEC=C:\\BIN\\COMMAND"}, "C:\\ZEN-TRIX.EXE", {}}, headless_machine());
+  EXEC("C:\\RUN.BAT", "a b");
+  EXPECT_EQ(DOSERROR, 0);
+  EXPECT_EQ(drive->read("cmd.txt"), "/C|C:\\RUN.BAT|a|b|");
 
   // Without an interpreter the start fails as DOS reports a missing file.
   start_dos({{"PATH=C:\\"}, "C:\\ZEN-TRIX.EXE", {}}, headless_machine());

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/cp437.h"
 #include "platform/host.h"
@@ -13,6 +15,7 @@
 #include "platform/pc/dosexec.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/params.h"
+#include "platform/tempfile.h"
 
 extern char** environ;
 
@@ -113,7 +116,7 @@ void build_dos_memory(const DosStart& start) {
   std::string block;
   auto fits = [&](std::size_t extra) { return block.size() + extra + 3 + start.program_path.size() + 1 <= kMaxEnvironment; };
   for (const auto& v : start.environment) {
-    if (!fits(v.size() + 1)) break;
+    if (!fits(v.size() + 1)) continue;  // one that does not fit leaves room for the rest
     block += v;
     block += '\0';
   }
@@ -176,9 +179,25 @@ std::string dos_path_list(const std::string& host_list) {
   return out;
 }
 
-void start_dos_host(const std::vector<std::string>& args) {
+namespace {
+
+std::string program_name(const std::vector<std::string>& args) {
+  std::string n = args.empty() ? std::string("zentrix") : args[0];
+  return n.substr(n.find_last_of('/') + 1);
+}
+
+void host_start(const std::vector<std::string>& args) {
   char cwd[PATH_MAX];
-  mount_drives(setting("ZENTRIX_DRIVES"), ::getcwd(cwd, sizeof cwd) ? cwd : "/");
+  std::string bad;
+  if (!mount_drives(setting("ZENTRIX_DRIVES"), ::getcwd(cwd, sizeof cwd) ? cwd : "/", true, &bad)) {
+    std::fprintf(stderr, "%s: ZENTRIX_DRIVES: der Eintrag \"%s\" ist nicht zu gebrauchen "
+                         "(Buchstabe=/Ordner, der Ordner muss da sein).\n",
+                 program_name(args).c_str(), bad.c_str());
+    std::exit(2);
+  }
+  std::string program = program_file_host();
+  // What a run that was killed while it wrote left beside the program.
+  if (!program.empty()) remove_stale_temporary_files(program.substr(0, program.rfind('/') + 1));
   DosStart s;
   bool comspec = false;
   for (char** e = environ; e && *e; ++e) {
@@ -197,9 +216,22 @@ void start_dos_host(const std::vector<std::string>& args) {
     if (dos.empty()) dos = dos_path_of_host("/bin/sh");
     if (!dos.empty()) s.environment.insert(s.environment.begin(), "COMSPEC=" + dos);
   }
-  s.program_path = dos_path_of_host(program_file_host());
+  s.program_path = program.empty() ? std::string() : dos_path_of_host(program);
   for (std::size_t i = 1; i < args.size(); ++i) s.arguments.push_back(to_cp437(args[i]));
   start_dos(s, host_machine());
+}
+
+}  // namespace
+
+void start_dos_host(const std::vector<std::string>& args) {
+  // Nothing here may end the program before the terminal is set up but
+  // with a line on stderr.
+  try {
+    host_start(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: Start fehlgeschlagen: %s\n", program_name(args).c_str(), e.what());
+    std::exit(1);
+  }
 }
 
 void start_dos_headless() {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -94,8 +95,28 @@ Plan through_emulator(const std::string& image, std::vector<std::string> rest) {
   return p;
 }
 
+// A batch file's text as a POSIX shell runs it: without the carriage
+// returns of its CR LF line ends, up to a closing character 26.  False when
+// it cannot be read or holds a NUL, which no argument can carry.
+bool batch_text(const std::string& host, std::string& text) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, std::size_t(n));
+  ::close(fd);
+  if (n < 0) return false;
+  text.erase(std::min(text.find('\x1A'), text.size()));
+  std::erase(text, '\r');
+  return text.find('\0') == std::string::npos;
+}
+
 Plan plan_for(std::string_view path, std::string_view cmdline) {
   Plan p;
+  if (path.empty()) {  // names no program at all
+    p.error = doserr::kFileNotFound;
+    return p;
+  }
   Resolved r = resolve_path(path);
   if (r.error || !r.exists) {
     p.error = r.error == doserr::kAccessDenied ? doserr::kAccessDenied
@@ -124,10 +145,16 @@ Plan plan_for(std::string_view path, std::string_view cmdline) {
       p.error = doserr::kAccessDenied;
       return p;
     }
-    // A host shell reads the file itself; another interpreter gets /C.
+    // A host shell runs the text ("sh -c TEXT FILE ARGS"); another
+    // interpreter gets /C as from DOS.
     p.argv = {c.host};
     if (posix_shell(c.host)) {
-      p.argv.push_back(r.host);
+      std::string text;
+      if (!batch_text(r.host, text)) {
+        p.error = doserr::kInvalidFormat;
+        return p;
+      }
+      p.argv.insert(p.argv.end(), {"-c", std::move(text), r.host});
       for (auto& a : args) p.argv.push_back(a);
     } else {
       for (auto& a : rest) p.argv.push_back(a);

@@ -1,8 +1,9 @@
 // Starting programs as DOS does: EXEC with a full path and a command tail,
 // the child's exit code, and the exchange of the run-time's interrupt vectors.
 // A host executable runs directly, a batch file through the command
-// interpreter (COMSPEC), a DOS program image through the emulator named by
-// ZENTRIX_DOSEMU (else error 11).  The command tail is split into arguments
+// interpreter (COMSPEC: a POSIX shell runs the file's text without its
+// carriage returns, another gets "/C FILE"), a DOS program image through
+// the emulator named by ZENTRIX_DOSEMU (else error 11).  The command tail is split into arguments
 // and never given to a shell.  The child gets the terminal (normal screen,
 // cooked mode) and the current directory; afterwards the screen is repainted.
 #pragma once
@@ -13,7 +14,8 @@
 
 namespace plat {
 
-// Sets DOSERROR: 0 when the child ran, else 2, 3, 5, 8 or 11.
+// Sets DOSERROR: 0 when the child ran, else 2 (also for an empty path), 3,
+// 5, 8 or 11.
 void EXEC(std::string_view path, std::string_view cmdline);
 // Return code in the low byte, the kind of end in the high byte: 0 normal,
 // 1 Ctrl-C (the interrupt signal), 2 another signal (its number in the low byte).
