@@ -1,6 +1,8 @@
 // The DOS view of the host's files at the sizes the program meets: a file
 // dialog listing a directory of 600 entries, opening a name four folders
-// down, and the file viewer's 2000 one-byte reads of a buffer move.
+// down, the file viewer's 2000 one-byte reads of a buffer move, and the
+// first answer of a search in a directory of 100,000 entries (what the
+// directory listing and the file dialog wait for before they show anything).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -77,6 +79,39 @@ void BM_ViewerBufferMove(benchmark::State& state) {
   f.close();
 }
 BENCHMARK(BM_ViewerBufferMove)->Unit(benchmark::kMicrosecond);
+
+// 100,000 entries, half of them with names that need an alias.
+struct HugeTree : Tree {
+  HugeTree() {
+    std::filesystem::create_directories(root / "huge");
+    for (int i = 0; i < 50000; ++i) {
+      std::ofstream(root / "huge" / ("f" + std::to_string(i) + ".dat"));
+      std::ofstream(root / "huge" / ("a long name " + std::to_string(i) + ".text"));
+    }
+  }
+};
+
+void BM_FirstAnswerOf100000Entries(benchmark::State& state) {
+  HugeTree tree;
+  for (auto _ : state) {
+    plat::SearchRec s;
+    plat::FINDFIRST("C:\\HUGE\\*.*", plat::ANYFILE, s);
+    if (plat::DOSERROR != 0) state.SkipWithError("no first answer");
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_FirstAnswerOf100000Entries)->Unit(benchmark::kMicrosecond);
+
+void BM_AllOf100000Entries(benchmark::State& state) {
+  HugeTree tree;
+  for (auto _ : state) {
+    plat::SearchRec s;
+    int n = 0;
+    for (plat::FINDFIRST("C:\\HUGE\\*.*", plat::ANYFILE, s); plat::DOSERROR == 0; plat::FINDNEXT(s)) ++n;
+    if (n != 100002) state.SkipWithError("entries missing");
+  }
+}
+BENCHMARK(BM_AllOf100000Entries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
