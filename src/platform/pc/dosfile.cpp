@@ -126,7 +126,9 @@ int HostFile::open_file(const std::string& host, bool for_writing) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return errno_code(doserr::kFileNotFound);
   if (!S_ISREG(st.st_mode)) return doserr::kAccessDenied;
-  if (for_writing && (!(st.st_mode & S_IWUSR) || ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0))
+  // A running executable may answer ETXTBSY: it is replaced, never written into.
+  if (for_writing && (!(st.st_mode & S_IWUSR) ||
+                      (::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0 && errno != ETXTBSY)))
     return doserr::kAccessDenied;
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno_code(doserr::kAccessDenied);
