@@ -264,8 +264,8 @@ TEST_F(SaaShell, AnInterpreterThatCannotStartIsReportedAfterTheScreenIsBack) {
       {"a directory", "COMSPEC=C:\\ORDNER", 5},
       {"not executable", "COMSPEC=C:\\NICHTAUS", 5},
       {"not a program", "COMSPEC=C:\\TEXT.EXE", 11},
-      // EXEC takes an empty name for the current directory.
-      {"no COMSPEC", "", 5},
+      // An empty name names no program at all.
+      {"no COMSPEC", "", 2},
   };
   for (const FehlerFall& f : faelle) {
     SCOPED_TRACE(f.name);

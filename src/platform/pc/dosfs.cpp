@@ -955,8 +955,9 @@ int set_attributes(std::string_view path, uint8_t attr) {
   // A directory's is only reported: DOS does not keep anyone out of one.
   mode_t m = S_ISDIR(st.st_mode) ? mode : attr & READONLY ? mode & ~mode_t(S_IWUSR) : mode | S_IWUSR;
   if (want == kept && m == mode) return 0;
-  // A link's mode and attributes are its target's: changing them would change a file elsewhere.
-  if (is_link(r.host)) return doserr::kAccessDenied;
+  // A link's mode and attributes are its target's: changing them would
+  // change a file elsewhere.  Only an ARCHIVE that cannot be kept is let go.
+  if (is_link(r.host)) return m != mode || ((want ^ kept) & (HIDDEN | SYSFILE)) ? doserr::kAccessDenied : 0;
   if (want != kept) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02x", unsigned(want));
