@@ -116,10 +116,12 @@ TEST_F(HostStart, InstalledOneHundredAndFiftyCharactersDeep) {
     t.send("\x1b[21~");  // F10
     ASSERT_TRUE(t.wait_row(25, "Du befindest dich im Filemenu.")) << t.screen_text();
     t.send("\x1bOP");  // F1
-    EXPECT_TRUE(t.wait_text("In der Hauptmenüzeile hat das Filemenu:")) << t.screen_text();
+    // The viewer with the topic's page, not a message that the help is missing.
+    EXPECT_TRUE(t.wait_text("Bild↓=Nächste   Bild↑=Vorherige")) << t.screen_text();
+    EXPECT_NE(t.row_text(4).find("─ File ─"), std::string::npos) << t.screen_text();
     t.send("\x1b");
     t.wait_taken();
-    ASSERT_TRUE(t.wait_gone("In der Hauptmenüzeile")) << t.screen_text();
+    ASSERT_TRUE(t.wait_gone("Bild↓=Nächste")) << t.screen_text();
     t.send("\x1b");
     t.wait_taken();
     // The test writes its scratch files through the current directory's DOS path.
