@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -373,11 +374,21 @@ TEST_F(DateiDialog, TheListHoldsTheFirst512Found) {
     std::snprintf(n, sizeof n, "f%03d", i);
     c->file(n);
   }
+  // The search gives the directory's own order: the files it gives first
+  // fill the list beside the three directories, sorted there.
+  std::vector<std::string> zuerst;
+  plat::SearchRec s;
+  for (plat::FINDFIRST("*.*", 0, s); plat::DOSERROR == 0 && zuerst.size() < 512 - 3; plat::FINDNEXT(s)) {
+    std::string name = s.Name.str();
+    for (char& ch : name) ch = char(std::tolower(uint8_t(ch)));
+    zuerst.push_back(name);
+  }
+  const std::string letzte = *std::max_element(zuerst.begin(), zuerst.end());
   taste(TAB);
   taste(END);
-  pruefe([] {
-    EXPECT_EQ(liste(), std::vector<std::string>{"f508"});
-    EXPECT_EQ(eingabe(), "f508");
+  pruefe([&] {
+    EXPECT_EQ(liste(), std::vector<std::string>{letzte});
+    EXPECT_EQ(eingabe(), letzte);
   });
   taste(ESC);
   STRING name("*.*");
@@ -555,13 +566,14 @@ TEST_F(DateiDialog, BadDirectoriesAreReportedAndTheDialogGoesOn) {
 }
 
 TEST_F(DateiDialog, AFullPathLongerThanFexpandGivesIsNotCut) {
+  // Seven folders deep is 65 characters; the eighth would be deeper than DOS goes.
   std::string tief;
-  for (char ch = 'a'; ch < 'i'; ++ch) tief += std::string(8, ch) + "/";
-  c->dir(tief);
+  for (char ch = 'a'; ch < 'h'; ++ch) tief += std::string(8, ch) + "/";
+  c->dir(tief + "hhhhhhhh");
   std::string dos = tief;
   std::replace(dos.begin(), dos.end(), '/', '\\');
   plat::CHDIR(dos.substr(0, dos.size() - 1));
-  eintippen("filename.txt");
+  eintippen("hhhhhhhh\\filename.txt");
   fehlermeldung(3);
   taste(ESC);
   STRING name("*.*");
