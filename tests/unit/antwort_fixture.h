@@ -10,15 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include "app/doscall.h"
 #include "platform/memory.h"
 #include "platform/pc/console.h"
 #include "platform/pc/dosenv.h"
+#include "platform/pc/dosfs.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
 #include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
+#include "ui/saaglob.h"
+#include "ui/saamsm.h"
+#include "ui/saautl.h"
+#include "ui/saavio.h"
+#include "ui/saawin.h"
 
 namespace testutil {
 
@@ -76,6 +83,19 @@ B& antworter(bool mouse = false) {
   plat::mouse_driver_reset_for_test(mouse);
   ref.set_starvation_limit(20000);
   return ref;
+}
+
+// The program's start on the machine just installed: drive C: on the test's
+// folder and current, then the modules the commands stand on, in order.
+inline void module_starten(const std::string& laufwerk_c) {
+  plat::mount_drive('C', laufwerk_c);
+  plat::CHDIR("C:\\");
+  DOSCALL_INIT();
+  SAAGLOB_INIT();
+  SAAVIO_INIT();
+  SAAMSM_INIT();
+  I_UTLRESETEVENTSTATE();
+  SAAWIN_INIT();
 }
 
 }  // namespace testutil

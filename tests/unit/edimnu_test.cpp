@@ -58,14 +58,7 @@ class Ansicht : public ::testing::Test {
  protected:
   void SetUp() override {
     user = &testutil::antworter<Benutzer>();
-    plat::mount_drive('C', drive.root());
-    plat::CHDIR("C:\\");
-    DOSCALL_INIT();
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    testutil::module_starten(drive.root());
     modus(Modus::ASCII);
     REKLAME[0] = 0;
   }

@@ -87,14 +87,7 @@ class Kubax : public ::testing::Test {
   B& starten() {
     if (PWKBINFO[1] != nullptr) WINENTFERNEN(PWKBINFO[1]);
     B& b = testutil::antworter<B>();
-    plat::mount_drive('C', drive.root());
-    plat::CHDIR("C:\\");
-    DOSCALL_INIT();
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    testutil::module_starten(drive.root());
     PWKBINFO[1] = nullptr;
     FENSTER2();
     CLRFELD();

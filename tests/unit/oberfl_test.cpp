@@ -38,14 +38,7 @@ class Oberflaeche : public ::testing::Test {
  protected:
   void SetUp() override {
     user = &testutil::antworter();
-    plat::mount_drive('C', drive.root());
-    plat::CHDIR("C:\\");
-    DOSCALL_INIT();
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    testutil::module_starten(drive.root());
     SAAMNU_INIT();
     drive.file("rired/zen-trix.exe", "program");
     plat::CHDIR("C:\\RIRED");

@@ -50,13 +50,7 @@ class Unwucht : public ::testing::Test {
   void SetUp() override {
     user = &testutil::antworter<Zuschauer>();
     user->set_local_time(HEUTE);
-    plat::mount_drive('C', drive.root());
-    DOSCALL_INIT();
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    testutil::module_starten(drive.root());
     drive.file("rired/zen-trix.exe", "program");
     plat::CHDIR("C:\\RIRED");
     plat::gfx_set_rendition(plat::Rendition::text);
