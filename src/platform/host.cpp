@@ -1,8 +1,11 @@
 #include "platform/host.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/clock.h"
 
 namespace plat {
 
@@ -21,22 +24,16 @@ Modes& modes() {
 }
 
 // The idle rule's memory: empty polls since the last sign of life.
-struct Idle {
-  long empty = 0;
-  uint64_t since_us = 0;
-};
-Idle& idle() {
-  static Idle i;
-  return i;
+long& empty_polls() {
+  static long n = 0;
+  return n;
 }
-void lively(uint64_t now_us) {
-  idle().empty = 0;
-  idle().since_us = now_us;
-}
+void lively() { empty_polls() = 0; }
 
 struct Hooks {
   PumpHooks pump;
   bool (*graphics)() = nullptr;
+  bool (*delay_cut)(uint64_t) = nullptr;
   void (*release)() = nullptr;
   void (*reclaim)() = nullptr;
   std::vector<std::string> args;
@@ -58,10 +55,21 @@ void feed(std::string_view in, uint64_t now_us) {
 void tick(uint64_t now_us) {
   if (hooks().pump.tick) hooks().pump.tick(now_us);
 }
+InputWait input_wait(uint64_t now_us) {
+  return hooks().pump.wait ? hooks().pump.wait(now_us) : InputWait{};
+}
+// Milliseconds from now until due for a read: 0 when due now, -1 for never.
+int timeout_until(uint64_t due_us, uint64_t now_us) {
+  if (due_us == kNever) return -1;
+  if (due_us <= now_us) return 0;
+  uint64_t ms = (due_us - now_us + 999) / 1000;
+  return ms > uint64_t(INT_MAX) ? INT_MAX : int(ms);
+}
 }  // namespace
 
 void set_pump_hooks(const PumpHooks& h) { hooks().pump = h; }
 void set_graphics_display(bool (*show)()) { hooks().graphics = show; }
+void set_delay_cut(bool (*cut)(uint64_t end_us)) { hooks().delay_cut = cut; }
 void redraw_display() {
   if (hooks().pump.redraw) hooks().pump.redraw();
 }
@@ -87,7 +95,8 @@ Backend& backend() {
 void set_backend(std::unique_ptr<Backend> b) {
   slot() = std::move(b);
   modes() = {};
-  idle() = {};
+  lively();
+  reset_clock();
   redraw_display();
 }
 bool has_backend() { return static_cast<bool>(slot()); }
@@ -176,17 +185,19 @@ std::string terminal_query(std::string_view request, std::string_view final_byte
 
 void poll(int wait_ms) {
   Backend& b = backend();
-  bool drew = show_display();
-  std::string in;
+  if (show_display()) lively();
   uint64_t now = b.monotonic_us();
-  if (drew) lively(now);
-  Idle& i = idle();
-  if (wait_ms <= 0 && i.empty >= kIdlePolls && now - i.since_us >= kIdleAfterUs) wait_ms = kIdleWaitMs;
-  if (b.read(in, wait_ms) || !in.empty()) {
+  InputWait w = input_wait(now);
+  int timeout = 0;
+  if (empty_polls() >= kIdlePolls) timeout = timeout_until(w.due_us, now);
+  if (wait_ms > 0) timeout = timeout < 0 ? wait_ms : std::min(timeout, wait_ms);
+  std::string in;
+  // Input the program has no room for yet stays with the terminal.
+  if (!w.full && (b.read(in, timeout) || !in.empty())) {
     feed(in, b.monotonic_us());
-    lively(b.monotonic_us());
+    lively();
   } else {
-    ++i.empty;
+    ++empty_polls();
   }
   tick(b.monotonic_us());
 }
@@ -195,12 +206,13 @@ void delay_ms(unsigned ms) {
   Backend& b = backend();
   show_display();
   uint64_t end = b.monotonic_us() + uint64_t(ms) * 1000;
+  bool (*cut)(uint64_t) = hooks().delay_cut;
   for (;;) {
     uint64_t now = b.monotonic_us();
-    if (now >= end) break;
+    if (now >= end || (cut && cut(end))) break;
     std::string in;
     uint64_t left = end - now;
-    if (b.headless()) {
+    if (b.headless() || input_wait(now).full) {
       b.sleep_us(left);
     } else if (b.read(in, int((left + 999) / 1000))) {
       feed(in, b.monotonic_us());
@@ -208,7 +220,7 @@ void delay_ms(unsigned ms) {
   }
   tick(b.monotonic_us());
   show_display();
-  lively(b.monotonic_us());
+  lively();
 }
 
 }  // namespace plat

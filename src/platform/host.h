@@ -30,8 +30,9 @@ class Backend {
   virtual ~Backend() = default;
   // Terminal output, one call per update.
   virtual void write(std::string_view bytes) = 0;
-  // Appends input bytes that arrive within timeout_ms (0: only what is there).
-  // Returns true when something arrived.
+  // Appends input bytes that arrive within timeout_ms (0: only what is
+  // there; below 0: however long it takes, or until a signal wakes the
+  // program).  Returns true when something arrived.
   virtual bool read(std::string& into, int timeout_ms) = 0;
   virtual uint64_t monotonic_us() = 0;
   virtual void sleep_us(uint64_t us) = 0;
@@ -51,12 +52,25 @@ Backend& backend();
 void set_backend(std::unique_ptr<Backend> b);
 bool has_backend();
 
+// A moment that never comes.
+inline constexpr uint64_t kNever = UINT64_MAX;
+
+// What the input side waits for: the moment the pump must look again when no
+// input comes (now_us when something is pending, kNever when nothing is due),
+// and whether it holds input it has no room for yet, so that the pump leaves
+// further input with the terminal.
+struct InputWait {
+  uint64_t due_us = kNever;
+  bool full = false;
+};
+
 // What the pump does above the seam.  Unset hooks do nothing.
 struct PumpHooks {
   bool (*show)() = nullptr;    // brings the terminal up to date; true when it drew
   void (*redraw)() = nullptr;  // the next show sends the whole screen
   void (*feed)(std::string_view bytes, uint64_t now_us) = nullptr;  // terminal input
   void (*tick)(uint64_t now_us) = nullptr;                          // time passed
+  InputWait (*wait)(uint64_t now_us) = nullptr;                     // what is due
 };
 void set_pump_hooks(const PumpHooks& hooks);
 // While set, the pump shows this (the graphics page) instead of the text page.
@@ -95,17 +109,21 @@ std::vector<std::string> terminal_replies(std::string_view request, std::string_
 
 // The pump: every key test, key read, event poll, mouse query and delay comes
 // here.  It mirrors the displayed page to the terminal and takes in what the
-// terminal sent.  wait_ms > 0 waits that long for input.  A long run of empty
-// polls (nothing typed, nothing drawn, no delay) makes each further empty poll
-// wait a few milliseconds for input, so that a waiting program sleeps.
+// terminal sent.  wait_ms > 0 waits that long for input.  After a run of
+// empty polls (nothing typed, nothing drawn, no delay) a poll with nothing
+// pending sleeps until input comes or something falls due (the Esc delay,
+// the next clock tick while a mouse button is held), so a waiting program
+// takes no processor time; shorter runs, such as a game's hundred key tests
+// in a row, never wait.
 void poll(int wait_ms = 0);
 
-// Waits about ms milliseconds while the terminal stays up to date.
+// Waits about ms milliseconds while the terminal stays up to date.  While
+// cut(end_us) holds (checked at the start and whenever input came) the
+// delay ends early: a warning tone with keys waiting behind it.
 void delay_ms(unsigned ms);
+void set_delay_cut(bool (*cut)(uint64_t end_us));
 
-// Empty polls in a row before the pump starts to wait, and how long it waits.
-inline constexpr long kIdlePolls = 500;
-inline constexpr uint64_t kIdleAfterUs = 20'000;
-inline constexpr int kIdleWaitMs = 10;
+// Empty polls in a row before the pump sleeps.
+inline constexpr long kIdlePolls = 250;
 
 }  // namespace plat

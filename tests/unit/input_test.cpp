@@ -230,15 +230,22 @@ TEST_F(Input, BrokenAndUnknownSequencesAreDroppedWhole) {
   table(cases);
 }
 
-TEST_F(Input, FloodNeverBlocks) {
-  host->type(std::string(100'000, 'x'));
-  EVENT e = poll();
-  EXPECT_EQ(e.WART, EVENT_TASTE);
-  EXPECT_LE(plat::staged_count(), 1024u);
+TEST_F(Input, APasteLargerThanTheQueueArrivesWholeAndInOrder) {
+  std::string paste;
+  for (int i = 0; i < 5000; ++i) paste += char('a' + (i * 7) % 26);
+  host->type(paste);
+  std::string got;
+  for (int i = 0; i < 20000 && got.size() < paste.size(); ++i)
+    if (EVENT e = poll(); e.WART == EVENT_TASTE) got += char(e.WTASTE);
+  EXPECT_EQ(got, paste);
+  EXPECT_EQ(plat::staged_count(), 0u);
+}
+
+TEST_F(Input, GarbageNeverBlocksTheKeysAfterIt) {
   std::string junk;
   for (int i = 0; i < 20000; ++i) junk += char((i * 7919) % 256);
   host->type(junk);
-  for (int i = 0; i < 5000 && (plat::staged_count() > 0 || plat::key_waiting()); ++i) poll();
+  for (int i = 0; i < 30000 && (plat::staged_count() > 0 || plat::key_waiting()); ++i) poll();
   EXPECT_EQ(plat::staged_count(), 0u);
   host->type("\r");
   bool enter = false;
@@ -276,15 +283,39 @@ TEST_F(InputMouse, ReportsBecomeButtonEvents) {
   }
 }
 
-TEST_F(InputMouse, ReportsOutsideTheScreenAreClamped) {
-  std::vector<EVENT> e = events("\x1b[<35;120;40M");
-  ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0].WSPALTE, 80);
-  EXPECT_EQ(e[0].WZEILE, 25);
-  e = events("\x1b[<35;0;0M");
-  ASSERT_EQ(e.size(), 1u);
-  EXPECT_EQ(e[0].WSPALTE, 1);
-  EXPECT_EQ(e[0].WZEILE, 1);
+// A terminal larger than 80 x 25 reports the mouse beyond the screen: such a
+// report means nothing, only a button let go there is taken, at the last
+// cell inside, and a button pressed there means nothing until it is let go.
+TEST_F(InputMouse, ReportsOutsideTheScreenAreDroppedButReleasesCount) {
+  struct Ev {
+    uint16_t kind, col, row;
+    bool operator==(const Ev&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Ev> want;
+  } cases[] = {
+      {"a move beyond the last column", "\x1b[<35;95;10M", {}},
+      {"a move below the last row", "\x1b[<35;40;26M", {}},
+      {"a click at column 95", "\x1b[<0;95;10M\x1b[<0;95;10m", {}},
+      {"column and row 0", "\x1b[<0;0;0M\x1b[<0;0;0m", {}},
+      {"an x10 click at column 95", std::string("\x1b[M ") + char(32 + 95) + char(32 + 10) + "\x1b[M#" +
+                                        char(32 + 95) + char(32 + 10),
+       {}},
+      {"pressed inside, let go outside",
+       "\x1b[<0;40;10M\x1b[<32;60;12M\x1b[<32;95;12M\x1b[<0;95;12m",
+       {{EVENT_L_PRESS, 40, 10}, {EVENT_MOUSE_MOVE, 60, 12}, {EVENT_L_RELEASE, 60, 12}}},
+      {"pressed outside, dragged in and let go",
+       "\x1b[<0;95;10M\x1b[<32;40;10M\x1b[<0;40;10m",
+       {{EVENT_MOUSE_MOVE, 40, 10}}},
+  };
+  for (const Case& c : cases) {
+    start(true);
+    std::vector<Ev> got;
+    for (const EVENT& e : events(c.bytes)) got.push_back({e.WART, e.WSPALTE, e.WZEILE});
+    EXPECT_EQ(got, c.want) << c.what;
+  }
 }
 
 // The driver moves the pointer on its own: a loop that only reads keys still

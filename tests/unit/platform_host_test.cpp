@@ -1,30 +1,152 @@
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
+#include "platform/term/input.h"
 
 using namespace plat;
 
 namespace {
 
-long waits_after(HeadlessBackend& hb, int polls) {
+long waits_after(HeadlessBackend& hb, long polls) {
   long before = hb.waits();
-  for (int i = 0; i < polls; ++i) poll();
+  for (long i = 0; i < polls; ++i) poll();
   return hb.waits() - before;
+}
+
+// A fresh machine whose pump has run out of its short run of polls.
+HeadlessBackend& idle_machine() {
+  HeadlessBackend& hb = install_headless();
+  clear_staged();
+  input_reset();
+  mouse_driver_reset_for_test(true);
+  mouse_reset();
+  waits_after(hb, kIdlePolls + 5);
+  return hb;
+}
+
+uint32_t bios_ticks() {
+  uint32_t t = 0;
+  read_ticks(t);
+  return t;
 }
 
 }  // namespace
 
-TEST(Idle, ShortBurstsOfPollsStayFast) {
+TEST(Idle, ShortRunsOfPollsNeverWait) {
   HeadlessBackend& hb = install_headless();
-  EXPECT_EQ(waits_after(hb, 100), 0);
+  // A game's hundred key tests, twice over as an event poll asks twice.
+  EXPECT_EQ(waits_after(hb, 200), 0);
 }
 
-TEST(Idle, ALongRunOfEmptyPollsWaitsForInput) {
-  HeadlessBackend& hb = install_headless();
-  EXPECT_GT(waits_after(hb, 2000), 1000);
+TEST(Idle, AWaitingPollSleepsUntilInputWhenNothingIsDue) {
+  HeadlessBackend& hb = idle_machine();
+  poll();
+  EXPECT_EQ(hb.last_timeout_ms(), -1);
+  // Input wakes it at once, and the polls after it are fast again.
+  uint64_t t = hb.monotonic_us();
+  hb.type_at(t + 3'000'000, "k");
+  poll();
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(hb.monotonic_us(), t + 3'000'000);
+  pop_key();
+  EXPECT_EQ(waits_after(hb, 200), 0);
+}
+
+TEST(Idle, WhatIsDueBoundsTheWait) {
+  struct Case {
+    const char* what;
+    void (*make)(HeadlessBackend&);
+    int most_ms, least_ms;
+  } cases[] = {
+      {"a key not yet read", [](HeadlessBackend&) { push_key(0x1E61); }, 0, 0},
+      {"a staged change of the shift flags",
+       [](HeadlessBackend&) { stage_flags(kbflag::kAlt, kbflag::kAlt); }, 0, 0},
+      {"a lone Esc waits for the rest of its sequence",
+       [](HeadlessBackend& hb) { input_feed("\x1b", hb.monotonic_us()); },
+       50, 1},
+      {"a held mouse button, the next clock tick",
+       [](HeadlessBackend& hb) { input_feed("\x1b[<0;10;5M", hb.monotonic_us()); }, 55, 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend& hb = idle_machine();
+    c.make(hb);
+    poll();
+    if (c.most_ms == 0) {
+      EXPECT_EQ(hb.last_timeout_ms(), 0) << c.what;
+    } else {
+      EXPECT_LE(hb.last_timeout_ms(), c.most_ms) << c.what;
+      EXPECT_GE(hb.last_timeout_ms(), c.least_ms) << c.what;
+    }
+  }
+}
+
+TEST(Idle, AHeldButtonWakesThePumpForEveryTick) {
+  HeadlessBackend& hb = idle_machine();
+  input_feed("\x1b[<0;10;5M", hb.monotonic_us());
+  uint32_t t = bios_ticks();
+  for (int tick = 1; tick <= 5; ++tick) {
+    // The empty polls sleep up to the next tick, never past it (the test's
+    // clock tells only hundredths, so the last few steps are short).
+    int polls = 0;
+    while (bios_ticks() == t + uint32_t(tick - 1) && polls < 100) {
+      poll();
+      ++polls;
+      ASSERT_GE(hb.last_timeout_ms(), 0) << "a wait without limit";
+    }
+    EXPECT_EQ(bios_ticks(), t + uint32_t(tick));
+    EXPECT_LE(polls, 12);
+  }
+  input_feed("\x1b[<0;10;5m", hb.monotonic_us());
+  for (int i = 0; i < kIdlePolls + 5; ++i) poll();
+  EXPECT_EQ(hb.last_timeout_ms(), -1);
+}
+
+// A backend that stands for a real terminal: the tick count then runs on the
+// monotonic clock from where the local time put it.
+class RealClock : public HeadlessBackend {
+ public:
+  bool headless() const override { return false; }
+};
+
+TEST(Clock, TheCountRunsOnTheMonotonicClockAndFollowsTheHostClockWhenSet) {
+  auto owned = std::make_unique<RealClock>();
+  RealClock& hb = *owned;
+  set_backend(std::move(owned));
+  reset_memory(false);
+  hb.set_local_time({2026, 12, 18, 5, 10, 0, 0, 0});
+  uint32_t t = bios_ticks();
+  EXPECT_NEAR(double(t), 655433, 1);  // 36000 s after midnight
+  hb.sleep_us(3600ull * 1'000'000);  // an hour without a single poll
+  EXPECT_NEAR(double(bios_ticks()), t + 3600 * 18.2065, 1);
+  // The next tick comes when the pump is told it does, not later.
+  uint32_t now = bios_ticks();
+  uint64_t next = next_tick_us(hb.monotonic_us());
+  ASSERT_GT(next, hb.monotonic_us());
+  EXPECT_LE(next - hb.monotonic_us(), 54'926u);
+  hb.sleep_us(next - hb.monotonic_us() - 1);
+  EXPECT_EQ(bios_ticks(), now);
+  hb.sleep_us(1);
+  EXPECT_EQ(bios_ticks(), now + 1);
+  // The host's clock set: the count follows within a second.
+  hb.set_local_time({2026, 12, 18, 5, 12, 0, 0, 0});
+  hb.sleep_us(1'100'000);
+  EXPECT_NEAR(double(bios_ticks()), 786520 + 1.1 * 18.2065, 1);  // 12:00:01.1
+  // Midnight passes once as the count runs on.
+  hb.set_local_time({2026, 12, 18, 5, 23, 59, 58, 0});
+  hb.sleep_us(1'100'000);
+  uint32_t after = 0;
+  EXPECT_EQ(read_ticks(after), 0);
+  EXPECT_GT(after, kTicksPerDay - 30);
+  hb.sleep_us(2'000'000);
+  EXPECT_NE(read_ticks(after), 0);
+  EXPECT_LT(after, 40u);
+  EXPECT_EQ(read_ticks(after), 0);
+  set_backend(nullptr);
 }
 
 TEST(Idle, InputADrawingOrADelayMakesThePollsFastAgain) {
@@ -37,22 +159,12 @@ TEST(Idle, InputADrawingOrADelayMakesThePollsFastAgain) {
       {"delay", [](HeadlessBackend&) { delay_ms(10); }},
   };
   for (const Case& c : cases) {
-    HeadlessBackend& hb = install_headless();
-    waits_after(hb, 2000);
+    HeadlessBackend& hb = idle_machine();
     c.act(hb);
     poll();  // takes it in (a key: the waiting poll returns at once)
-    EXPECT_EQ(waits_after(hb, 100), 0) << c.what;
+    pop_key();
+    EXPECT_EQ(waits_after(hb, 200), 0) << c.what;
   }
-}
-
-TEST(Idle, AWaitingPollWakesAtOnceForInput) {
-  HeadlessBackend& hb = install_headless();
-  waits_after(hb, 2000);
-  uint64_t t = hb.monotonic_us();
-  hb.type_at(t + 1500, "k");
-  poll();
-  EXPECT_TRUE(key_waiting());
-  EXPECT_EQ(hb.monotonic_us(), t + 1500);
 }
 
 TEST(TerminalQuery, TakesTheReplyAndLeavesTheRestAsInput) {

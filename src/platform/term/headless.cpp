@@ -11,20 +11,24 @@
 namespace plat {
 
 bool HeadlessBackend::read(std::string& into, int timeout_ms) {
-  if (timeout_ms > 0) ++waits_;
+  if (timeout_ms != 0) ++waits_;
+  last_timeout_ms_ = timeout_ms;
   if (script_.empty()) {
-    // An empty poll still lets virtual time pass; a wait lasts its timeout.
-    now_us_ += timeout_ms > 0 ? uint64_t(timeout_ms) * 1000 : 1000;
+    // An empty poll still lets virtual time pass; a wait lasts its timeout,
+    // a wait without one a while.
+    now_us_ += timeout_ms > 0 ? uint64_t(timeout_ms) * 1000 : timeout_ms < 0 ? kEndlessWaitUs : 1000;
     if (++starved_ > starvation_limit_)
       throw ScriptExhausted("scripted input ran out while the program waits for input");
     return false;
   }
   starved_ = 0;
   Chunk& c = script_.front();
-  uint64_t limit = now_us_ + uint64_t(timeout_ms > 0 ? timeout_ms : 0) * 1000;
-  if (c.at_us > limit) {
-    now_us_ = limit > now_us_ ? limit : now_us_ + 100;
-    return false;
+  if (timeout_ms >= 0) {
+    uint64_t limit = now_us_ + uint64_t(timeout_ms) * 1000;
+    if (c.at_us > limit) {
+      now_us_ = limit > now_us_ ? limit : now_us_ + 100;
+      return false;
+    }
   }
   if (c.at_us > now_us_) now_us_ = c.at_us;
   into += c.bytes;

@@ -35,8 +35,12 @@ class HeadlessBackend : public Backend {
   void set_starvation_limit(long polls) { starvation_limit_ = polls; }
 
   std::string& output() { return output_; }
-  // Reads that were allowed to wait for input (timeout > 0).
+  // Reads that were allowed to wait for input (timeout other than 0), and
+  // the timeout of the last read (below 0: no limit).
   long waits() const { return waits_; }
+  int last_timeout_ms() const { return last_timeout_ms_; }
+  // Virtual time a wait without limit lets pass when no input is scripted.
+  static constexpr uint64_t kEndlessWaitUs = 10'000;
   long writes() const { return writes_; }
   void set_size(int cols, int rows) { cols_ = cols; rows_ = rows; lost_ = true; }
   bool screen_lost() override { bool l = lost_; lost_ = false; return l; }
@@ -47,6 +51,7 @@ class HeadlessBackend : public Backend {
   std::string output_;
   long writes_ = 0;
   long waits_ = 0;
+  int last_timeout_ms_ = 0;
   bool lost_ = false;
   uint64_t now_us_ = 1'000'000;
   int cols_ = 80, rows_ = 25;

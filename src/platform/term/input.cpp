@@ -1,5 +1,6 @@
 #include "platform/term/input.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -131,9 +132,16 @@ struct Decoder {
   bool query_sent = false;
   bool kitty = false;
   bool skipping = false;  // inside an overlong sequence
+  bool backlog = false;   // pending holds keys that wait for room
   int64_t escdelay_us = -1;
   uint16_t mouse_buttons = 0;
+  uint16_t held_outside = 0;      // buttons pressed outside the screen
+  uint16_t reported_buttons = 0;  // what the driver was last told
+  int mouse_col = 1, mouse_row = 1;  // the pointer's last cell on the screen
 } g;
+
+// Steps one sequence may stage at most (a key with its modifiers).
+constexpr std::size_t kRoomForOne = 32;
 
 // ZENTRIX_ESCDELAY: milliseconds an ESC waits for the rest of its sequence.
 uint64_t escdelay_us() {
@@ -257,25 +265,46 @@ Fn letter_key(char f) {
   }
 }
 
+// A report from the terminal, which may be larger than the screen: a report
+// outside the 80 x 25 cells is dropped, only a button going up is taken, at
+// the last cell inside, so no button stays held.  A button pressed outside
+// means nothing until it is let go.
+void mouse_at(int x, int y, uint16_t buttons) {
+  bool inside = x >= 1 && x <= 80 && y >= 1 && y <= 25;
+  if (!inside) g.held_outside |= uint16_t(buttons & ~g.mouse_buttons);
+  g.mouse_buttons = buttons;
+  g.held_outside &= buttons;
+  uint16_t seen = uint16_t(buttons & ~g.held_outside);
+  if (inside) {
+    g.mouse_col = x, g.mouse_row = y;
+  } else if ((g.reported_buttons & ~seen) == 0) {
+    return;
+  }
+  g.reported_buttons = seen;
+  mouse_report(g.mouse_col, g.mouse_row, seen);
+}
+
 void mouse_sgr(const Csi& c) {
   int b = c.p(0), x = c.p(1, 1), y = c.p(2, 1);
   if (b & (64 | 128)) return;  // wheel and extra buttons: the driver has none
   static constexpr uint16_t kBit[4] = {1, 4, 2, 0};  // left, middle, right, none
   uint16_t bit = kBit[b & 3];
-  if (c.final == 'm') g.mouse_buttons &= uint16_t(~bit);
-  else if ((b & 3) == 3) g.mouse_buttons = 0;  // motion with no button held
-  else g.mouse_buttons |= bit;
-  mouse_report(x, y, g.mouse_buttons);
+  uint16_t buttons = g.mouse_buttons;
+  if (c.final == 'm') buttons &= uint16_t(~bit);
+  else if ((b & 3) == 3) buttons = 0;  // motion with no button held
+  else buttons |= bit;
+  mouse_at(x, y, buttons);
 }
 
 // X10 and 1015 reports: button 3 is a release of whatever was held.
 void mouse_x10(int b, int x, int y) {
   if (b & 64) return;
   static constexpr uint16_t kBit[4] = {1, 4, 2, 0};
-  if ((b & 3) == 3) g.mouse_buttons = 0;
-  else if (b & 32) g.mouse_buttons = kBit[b & 3];  // motion while that button is held
-  else g.mouse_buttons |= kBit[b & 3];
-  mouse_report(x, y, g.mouse_buttons);
+  uint16_t buttons = g.mouse_buttons;
+  if ((b & 3) == 3) buttons = 0;
+  else if (b & 32) buttons = kBit[b & 3];  // motion while that button is held
+  else buttons |= kBit[b & 3];
+  mouse_at(x, y, buttons);
 }
 
 void kitty_enable() {
@@ -548,7 +577,14 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
 void decode(bool flush) {
   std::string& s = g.pending;
   std::size_t i = 0;
+  g.backlog = false;
   while (i < s.size()) {
+    // A paste larger than the staging room waits here, in order, until the
+    // program has read enough keys.
+    if (staged_count() + kRoomForOne > kStageRoom) {
+      g.backlog = true;
+      break;
+    }
     unsigned char c = uint8_t(s[i]);
     if (g.skipping) {
       if (c >= 0x20 && c <= 0x3F) { ++i; continue; }
@@ -580,7 +616,7 @@ void decode(bool flush) {
   }
   s.erase(0, i);
   // Whatever cannot be a sequence any more is dropped, so a flood never piles up.
-  if (s.size() > kMaxString + kMaxSequence) s.clear();
+  if (!g.backlog && s.size() > kMaxString + kMaxSequence) s.clear();
 }
 
 }  // namespace
@@ -599,10 +635,21 @@ void input_tick(uint64_t now_us) {
     // would take it for "restore cursor".
     if (setting("TERM") != "linux") backend().write("\x1b[?u");
   }
-  if (!g.pending.empty() && now_us - g.last_us >= escdelay_us()) decode(true);
+  if (g.backlog) decode(false);
+  if (!g.backlog && !g.pending.empty() && now_us - g.last_us >= escdelay_us()) decode(true);
   apply_staged();
   mouse_apply_reports();
   update_ticks();
+}
+
+InputWait input_wait(uint64_t now_us) {
+  if (g.backlog) return {now_us, true};
+  if (key_waiting() || staged_count() > 0) return {now_us, false};
+  uint64_t due = kNever;
+  if (!g.pending.empty()) due = g.last_us + escdelay_us();
+  // A held button repeats its action by the clock.
+  if (g.mouse_buttons) due = std::min(due, next_tick_us(now_us));
+  return {due, false};
 }
 
 void input_reset() { g = Decoder{}; }
