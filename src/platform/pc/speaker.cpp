@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/pc/keyboard.h"
 
 namespace plat {
 
@@ -30,11 +32,13 @@ struct SquareWave {
   }
 };
 
+// end_us of stop is when the tone ends: now, or later when the program went
+// on without waiting it out.
 class Tones {
  public:
   virtual ~Tones() = default;
   virtual void start(unsigned hz, uint64_t now_us) = 0;
-  virtual void stop(uint64_t now_us) = 0;
+  virtual void stop(uint64_t end_us) = 0;
 };
 
 class Silence : public Tones {
@@ -67,7 +71,7 @@ class WavRecorder : public Tones {
     start_us_ = now_us;
     on_ = true;
   }
-  void stop(uint64_t now_us) override {
+  void stop(uint64_t end_us) override {
     if (!on_ || !f_) return;
     on_ = false;
     std::vector<int16_t> s;
@@ -76,8 +80,8 @@ class WavRecorder : public Tones {
       s.assign(samples(gap), 0);
     }
     wave_.phase = 0;
-    wave_.fill(s, samples(now_us - start_us_), hz_);
-    last_end_us_ = now_us;
+    wave_.fill(s, samples(end_us - start_us_), hz_);
+    last_end_us_ = end_us;
     std::fseek(f_, 0, SEEK_END);
     std::fwrite(s.data(), sizeof(int16_t), s.size(), f_);
     data_bytes_ += uint32_t(s.size() * sizeof(int16_t));
@@ -132,24 +136,33 @@ class Player : public Tones {
     if (thread_.joinable()) thread_.join();
     pclose(f_);
   }
-  void start(unsigned hz, uint64_t) override { hz_ = hz; }
-  void stop(uint64_t) override { hz_ = 0; }
+  void start(unsigned hz, uint64_t) override {
+    until_us_ = kNever;
+    hz_ = hz;
+  }
+  void stop(uint64_t end_us) override { until_us_ = end_us; }
 
  private:
   explicit Player(std::FILE* f) : f_(f), thread_([this] { run(); }) {}
+  static uint64_t clock_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
+  }
   void run() {
     SquareWave wave;
     std::vector<int16_t> s;
     constexpr std::size_t kChunk = kToneRate / 100;  // 10 ms
     while (!done_) {
       s.clear();
-      wave.fill(s, kChunk, hz_);
+      wave.fill(s, kChunk, clock_us() < until_us_ ? hz_.load() : 0);
       if (std::fwrite(s.data(), sizeof(int16_t), s.size(), f_) != s.size()) break;
       std::fflush(f_);  // the player paces the loop by its own buffer
     }
   }
   std::FILE* f_;
   std::atomic<unsigned> hz_{0};
+  std::atomic<uint64_t> until_us_{0};
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
@@ -172,24 +185,59 @@ Tones& chosen() {
 }
 
 uint64_t now_us() { return has_backend() ? backend().monotonic_us() : 0; }
-bool sounding = false;
+
+// A storm of refused keys: while keys wait behind a tone the program does not
+// wait it out, and the tones after it in the run stay silent.  No tone
+// sounds before the one before it has lasted its length, so bells never come
+// faster than the tones they stand for.
+struct Speaker {
+  bool sounding = false;
+  bool audible = false;     // the tone now on was started in the backend
+  bool cut = false;         // its wait ended early
+  bool run = false;         // a run of tones cut short is on
+  uint64_t started_us = 0;  // when the last audible tone started
+  uint64_t ends_us = 0;     // when it ends by its length
+};
+Speaker speaker;
+
+bool keys_waiting() { return key_waiting() || staged_count() > 0; }
+
+bool cut_tone(uint64_t end_us) {
+  if (!speaker.sounding) return false;
+  if (speaker.audible) speaker.ends_us = std::max(speaker.ends_us, end_us);
+  if (!keys_waiting()) return false;
+  speaker.cut = speaker.run = true;
+  return true;
+}
+
+void end_tone(uint64_t now) {
+  if (speaker.audible) chosen().stop(speaker.cut ? std::max(now, speaker.ends_us) : now);
+  speaker.sounding = speaker.audible = speaker.cut = false;
+}
 
 }  // namespace
 
 void sound_on(unsigned hz) {
-  if (sounding) chosen().stop(now_us());
-  chosen().start(hz, now_us());
-  sounding = true;
+  uint64_t now = now_us();
+  if (speaker.sounding) end_tone(now);
+  set_delay_cut(cut_tone);
+  if (now < speaker.started_us) speaker = Speaker{};  // another clock (a new backend)
+  if (!keys_waiting() && now >= speaker.ends_us) speaker.run = false;
+  speaker.sounding = true;
+  speaker.audible = !speaker.run && now >= speaker.ends_us;
+  if (speaker.audible) {
+    speaker.started_us = speaker.ends_us = now;
+    chosen().start(hz, now);
+  }
 }
 
 void sound_off() {
-  if (!sounding) return;
-  chosen().stop(now_us());
-  sounding = false;
+  if (speaker.sounding) end_tone(now_us());
 }
 
 void speaker_shutdown() {
   sound_off();
+  speaker = Speaker{};
   tones().reset();
 }
 
