@@ -215,6 +215,44 @@ TEST_F(SaaUtlTone, WarningToneFollowsTheSettings) {
   EXPECT_NEAR(t[2].ms, 50, 1);
 }
 
+// A paste into a place that takes no keys: every key is refused with the
+// warning tone, but while further keys wait the tone neither waits out its
+// length nor sounds again, so the run is one tone and takes no time.
+TEST_F(SaaUtlTone, ARunOfRefusedKeysSoundsOnceAndDoesNotWait) {
+  for (int i = 0; i < 50; ++i) plat::stage_key(0x2D78);  // x
+  uint64_t t0 = host->monotonic_us();
+  int refused = 0;
+  while (refused < 50) {
+    if (UTLTASTE() == 0) continue;
+    ++refused;
+    I_BEEP();
+  }
+  // Only the last, with nothing behind it, waits its 200 ms (all fifty
+  // would take ten seconds).
+  EXPECT_LT(host->monotonic_us() - t0, 300'000u);
+  // Later, with no key waiting, a refused key sounds again in full.
+  host->sleep_us(1'000'000);
+  I_BEEP();
+  auto t = band->toene();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(t[0].ms, 200, 1);  // the run's one tone keeps its length
+  EXPECT_NEAR(t[1].ms, 200, 1);
+}
+
+TEST_F(SaaUtl, BellsNeverComeFasterThanTheTonesTheyStandFor) {
+  unsetenv("ZENTRIX_SOUND");
+  plat::speaker_shutdown();
+  host->output().clear();
+  for (int i = 0; i < 30; ++i) plat::stage_key(0x2D78);
+  while (plat::staged_count() > 0 || plat::key_waiting())
+    if (UTLTASTE() != 0) I_BEEP();
+  EXPECT_EQ(std::count(host->output().begin(), host->output().end(), '\a'), 1);
+  host->sleep_us(1'000'000);
+  I_BEEP();
+  EXPECT_EQ(std::count(host->output().begin(), host->output().end(), '\a'), 2);
+  plat::speaker_shutdown();
+}
+
 TEST(SaaUtlText, CaseConversion) {
   EXPECT_EQ(UTLUPCASE(0xE1), 0xE1);  // sharp s has no capital
   EXPECT_EQ(UTLUPCASE(0x82), 0x82);  // é stays
