@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "harness.h"
@@ -50,8 +53,10 @@ void expect_cell(const e2e::Screen& s, const TerminalCaps& caps, int col, int ro
   uint8_t ch = uint8_t(cell), a = uint8_t(cell >> 8);
   SCOPED_TRACE(testing::Message() << "cell " << col << "," << row << " = " << std::hex << cell);
   ASSERT_EQ(c.ch, kCp437ToUnicode[ch]);
-  int fg = a & 15, bg = caps.blink_as_bright ? a >> 4 : (a >> 4) & 7;
-  bool blink = !caps.blink_as_bright && (a & 0x80);
+  // The Linux console's bright backgrounds are its blinking.
+  bool bright = caps.blink_as_bright || caps.colour == TerminalCaps::Colour::linux8;
+  int fg = a & 15, bg = bright ? a >> 4 : (a >> 4) & 7;
+  bool blink = !bright && (a & 0x80);
   bool blank = ch == 0 || ch == ' ';
   switch (caps.colour) {
     case TerminalCaps::Colour::ansi16:
@@ -69,10 +74,10 @@ void expect_cell(const e2e::Screen& s, const TerminalCaps& caps, int col, int ro
       break;
     case TerminalCaps::Colour::linux8:
       ASSERT_EQ(c.bg, kAnsi[bg & 7]);
+      ASSERT_EQ(c.blink, (bg & 8) != 0);  // on blanks too
       if (!blank) {
         ASSERT_EQ(c.fg, kAnsi[fg & 7]);
         ASSERT_EQ(c.bold, (fg & 8) != 0);
-        ASSERT_EQ(c.blink, blink || (bg & 8));
       }
       break;
   }
@@ -318,4 +323,141 @@ TEST(Renderer, FinalScreenRunsDownToTheLastRowInUse) {
   EXPECT_EQ(s.cell(5, 3).bg, 4);
   EXPECT_EQ(s.cursor().row, 4);  // the prompt comes below the last row
   EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 3);
+}
+
+namespace {
+
+// The environment variables a case sets, put back afterwards.
+class Environment {
+ public:
+  explicit Environment(const std::map<std::string, std::string>& vars) {
+    for (const auto& [k, v] : vars) {
+      const char* was = std::getenv(k.c_str());
+      saved_.emplace_back(k, was ? std::optional<std::string>(was) : std::nullopt);
+      if (v.empty()) unsetenv(k.c_str());
+      else setenv(k.c_str(), v.c_str(), 1);
+    }
+  }
+  ~Environment() {
+    for (const auto& [k, v] : saved_) {
+      if (v) setenv(k.c_str(), v->c_str(), 1);
+      else unsetenv(k.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The control sequences of some output: parameters and final byte.
+std::vector<std::pair<std::string, char>> csi_of(const std::string& out) {
+  std::vector<std::pair<std::string, char>> v;
+  for (size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 1)) {
+    size_t j = i + 2;
+    while (j < out.size() && uint8_t(out[j]) >= 0x20 && uint8_t(out[j]) <= 0x3F) ++j;
+    if (j < out.size()) v.emplace_back(out.substr(i + 2, j - i - 2), out[j]);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(Renderer, MultiplexersAndTerminfoDecideRepeatAndErase) {
+  struct Case {
+    const char *term, *tmux, *sty, *rep_setting;
+    TermInfo entry;
+    bool rep, ascii_only, bce;
+  } cases[] = {
+      {"xterm-256color", "", "", "", {true, true}, true, false, true},
+      {"xterm", "", "", "", {false, false}, false, false, false},
+      // tmux: every character may be a repeat of the last only for ASCII,
+      // and tmux erases in colour whatever its entry says.
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", "", "", {true, true}, true, true, true},
+      {"tmux-256color", "/tmp/tmux-0/default,1,0", "", "", {false, false}, false, false, true},
+      {"screen", "/tmp/tmux-0/default,1,0", "", "", {false, false}, false, false, true},
+      {"tmux-256color", "", "", "", {false, false}, false, false, true},
+      // GNU screen neither repeats nor erases in colour (defbce off).
+      {"screen", "", "1234.pts-0.host", "", {false, false}, false, false, false},
+      {"xterm-256color", "", "1234.pts-0.host", "", {true, true}, false, false, false},
+      {"screen-256color", "", "", "", {false, true}, false, false, false},
+      // Both: which one is inside is unknown, so the plainer rules.
+      {"screen", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", "", {true, true}, false, false, false},
+      // The setting overrides.
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", "", "1", {false, true}, true, false, true},
+      {"xterm-256color", "", "", "0", {true, true}, false, false, true},
+      {"linux", "", "", "", {false, true}, false, false, true},
+  };
+  for (const Case& c : cases) {
+    Environment env({{"TERM", c.term}, {"TMUX", c.tmux}, {"STY", c.sty}, {"ZENTRIX_REP", c.rep_setting}});
+    TerminalCaps caps = caps_from_environment(c.entry);
+    SCOPED_TRACE(testing::Message() << c.term << " tmux '" << c.tmux << "' sty '" << c.sty << "' rep '"
+                                    << c.rep_setting << "'");
+    EXPECT_EQ(caps.rep, c.rep);
+    EXPECT_EQ(caps.rep && caps.rep_ascii_only, c.ascii_only);
+    EXPECT_EQ(caps.bce, c.bce);
+  }
+}
+
+TEST(Renderer, OnlyATmuxThatRepeatsEveryCharacterSaysSo) {
+  struct Case {
+    std::string reply;
+    bool any;
+  } cases[] = {
+      {"\x1bP>|tmux 3.3a\x1b\\", false}, {"\x1bP>|tmux 3.2\x1b\\", false},
+      {"\x1bP>|tmux 3.4\x1b\\", true},   {"\x1bP>|tmux 3.5a\x1b\\", true},
+      {"\x1bP>|tmux next-3.6\x1b\\", true}, {"\x1bP>|tmux 10.0\x1b\\", true},
+      {"\x1bP>|XTerm(388)\x1b\\", false}, {"\x1bP>|tmux 3\x1b\\", false},
+      {"\x1bP>|tmux .4\x1b\\", false},    {"\x1bP>|tmux 99999.1\x1b\\", false},
+      {"\x1b[?1;2c", false},               {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(repeats_any_character(c.reply), c.any) << c.reply;
+}
+
+// Under tmux 3.3 a repeat after a non-ASCII character shows nothing: such a
+// run is written out, an ASCII run still repeated.
+TEST(Renderer, RepeatsOnlyASCIIWhereTheTerminalRepeatsNothingElse) {
+  TerminalCaps caps = caps_of(TerminalCaps::Colour::ansi16, true, true, false);
+  caps.rep_ascii_only = true;
+  Rig rig(caps);
+  for (int c = 1; c <= 60; ++c) {
+    put(c, 3, 0x17B1);        // ▒
+    put(c, 4, 0x1700 | 'x');
+    put(c, 5, 0x17CD);        // ═
+  }
+  rig.show();
+  expect_screen(rig.screen, caps);
+  std::string out = rig.hb.output();
+  int repeats = 0;
+  for (size_t i = out.find('b'); i != std::string::npos; i = out.find('b', i + 1)) {
+    size_t csi = out.rfind("\x1b[", i);
+    if (csi == std::string::npos || out.find_first_not_of("0123456789", csi + 2) != i) continue;
+    ++repeats;
+    ASSERT_GT(csi, 0u);
+    EXPECT_LT(uint8_t(out[csi - 1]), 0x80) << "a repeat after a non-ASCII character";
+  }
+  EXPECT_EQ(repeats, 1);  // the row of x
+  EXPECT_NE(out.find("▒▒▒▒▒▒▒▒▒▒"), std::string::npos);
+}
+
+// Where erasing paints the default background (GNU screen), the renderer
+// never erases but in its default colours, and writes coloured blanks.
+TEST(Renderer, WithoutBackgroundColourEraseBlanksAreWritten) {
+  TerminalCaps caps = caps_of(TerminalCaps::Colour::ansi16, false, false, false);
+  Rig rig(caps);
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) put(c, r, r < 20 ? 0x1F20 : 0x4F20);
+  put(10, 10, 0x1F41);
+  rig.show();
+  invalidate_screen();
+  rig.show();
+  for (int c = 5; c <= 70; ++c) put(c, 12, 0x7020);  // a window's interior drawn later
+  rig.show();
+  expect_screen(rig.screen, caps);
+  const std::string& out = rig.hb.output();
+  for (const auto& [params, final] : csi_of(out)) {
+    EXPECT_NE(final, 'X') << "erase characters";
+    EXPECT_NE(final, 'K') << "erase in line";
+  }
+  for (size_t i = out.find("\x1b[2J"); i != std::string::npos; i = out.find("\x1b[2J", i + 1))
+    EXPECT_EQ(out.rfind("\x1b[0m\x1b[H", i), i - 7) << "a clear in colour";
 }

@@ -88,6 +88,23 @@ int glyph_bytes(uint8_t ch) {
 
 int digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
 
+// The Linux console shows blinking as a bright background, so bit 7 is one
+// there, on blanks as on text.
+bool bright_background(const TerminalCaps& caps) {
+  return caps.blink_as_bright || caps.colour == TerminalCaps::Colour::linux8;
+}
+
+bool repeats(const TerminalCaps& caps, uint8_t ch) {
+  return caps.rep && (!caps.rep_ascii_only || kCp437ToUnicode[ch] < 0x80);
+}
+
+// Whether erasing leaves blanks of this style.  Erasing paints only the
+// background colour; the blink attribute that gives the Linux console its
+// bright backgrounds is not carried everywhere, so such blanks are written.
+bool erases_in(const TerminalCaps& caps, uint32_t style) {
+  return caps.bce && !(caps.colour == TerminalCaps::Colour::linux8 && (style & 0x80));
+}
+
 constexpr uint8_t kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // CGA order -> ANSI order
 constexpr uint8_t kRgb[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
@@ -213,7 +230,7 @@ struct Out {
     bool blank = pen_for(l);
     int gb = glyph_bytes(ch);
     int rep_cost = 3 + digits(n - 1);
-    if (blank && !caps.rep && caps.bce && n > 2 * (3 + digits(n))) {
+    if (blank && !caps.rep && erases_in(caps, style_of(l)) && n > 2 * (3 + digits(n))) {
       // Erase in place; the next cell moves past what was erased.
       s += "\x1b[";
       put_num(s, n);
@@ -221,7 +238,7 @@ struct Out {
       return;
     }
     append_utf8(s, ch);
-    bool repeated = n > 1 && caps.rep && rep_cost < (n - 1) * gb;
+    bool repeated = n > 1 && repeats(caps, ch) && rep_cost < (n - 1) * gb;
     if (repeated) {
       s += "\x1b[";
       if (n - 1 > 1) put_num(s, n - 1);
@@ -253,7 +270,7 @@ void desired(std::array<Look, kCells>& want, bool with_pointer) {
   for (int i = 0; i < kCells; ++i) {
     uint16_t cell = page_cell(base, i);
     if (i == pi) cell = uint16_t((cell & p.screen_mask) ^ p.pointer_mask);
-    want[i] = cell_look(cell, mono, caps.blink_as_bright);
+    want[i] = cell_look(cell, mono, bright_background(caps));
   }
 }
 
@@ -304,19 +321,51 @@ void set_terminal_caps(const TerminalCaps& caps) {
 }
 const TerminalCaps& terminal_caps() { return st().caps; }
 
-TerminalCaps caps_from_environment(bool has_rep) {
+TerminalCaps caps_from_environment(const TermInfo& entry) {
   TerminalCaps c;
   std::string term = setting("TERM"), ct = setting("COLORTERM");
-  bool linux = term == "linux";
-  if (linux) {
+  auto starts = [&](const char* p) { return term.rfind(p, 0) == 0; };
+  // The multiplexer the program talks to: tmux sets TMUX (and a TERM of
+  // tmux* or screen*), GNU screen sets STY.  Both set: unknown which is
+  // inside, so the plainer rules of screen.
+  bool screen = !setting("STY").empty() || (starts("screen") && setting("TMUX").empty());
+  bool tmux = !screen && (!setting("TMUX").empty() || starts("tmux"));
+  if (term == "linux") {
     c.colour = TerminalCaps::Colour::linux8;
     c.cursor_shape = false;
   } else if (ct == "truecolor" || ct == "24bit") {
     c.colour = TerminalCaps::Colour::truecolor;
   }
-  c.rep = has_rep;
+  c.rep = entry.rep && !screen;
+  c.rep_ascii_only = tmux;
+  c.bce = tmux || (entry.bce && !screen);
+  std::string forced = setting("ZENTRIX_REP");
+  if (forced == "0" || forced == "1") {
+    c.rep = forced == "1";
+    c.rep_ascii_only = false;
+  }
   c.blink_as_bright = setting("ZENTRIX_BLINK") == "bright";
   return c;
+}
+
+bool repeats_any_character(std::string_view reply) {
+  // tmux 3.4 repeats what it last printed whole; 3.3 only an ASCII character.
+  constexpr std::string_view kHead = "\x1bP>|tmux ";
+  if (reply.substr(0, kHead.size()) != kHead) return false;
+  std::string_view v = reply.substr(kHead.size());
+  if (v.substr(0, 5) == "next-") v.remove_prefix(5);
+  auto number = [&](int& n) {
+    std::size_t k = 0;
+    n = 0;
+    while (k < v.size() && k < 4 && v[k] >= '0' && v[k] <= '9') n = n * 10 + (v[k++] - '0');
+    v.remove_prefix(k);
+    return k > 0;
+  };
+  int major = 0, minor = 0;
+  if (!number(major) || v.empty() || v.front() != '.') return false;
+  v.remove_prefix(1);
+  if (!number(minor)) return false;
+  return major > 3 || (major == 3 && minor >= 4);
 }
 
 void invalidate_screen() {
@@ -367,7 +416,7 @@ bool present() {
       // Clear in the most common blank style, then draw only what differs.
       std::array<uint16_t, 256> count{};
       for (Look l : want)
-        if (glyph_of(l) == ' ' && style_of(l) < 256) ++count[style_of(l)];
+        if (glyph_of(l) == ' ' && style_of(l) < 256 && erases_in(s.caps, style_of(l))) ++count[style_of(l)];
       int best = 0;
       for (int i = 1; i < 256; ++i)
         if (count[i] > count[best]) best = i;
@@ -435,7 +484,7 @@ bool present() {
   return true;
 }
 
-std::string final_screen_text() {
+std::string final_screen_text(bool colours) {
   if (!video_text_mode(peekb(bda::kVideoMode))) return {};
   std::array<Look, kCells> want;
   desired(want, false);
@@ -444,19 +493,21 @@ std::string final_screen_text() {
   std::array<int, kRows> width{};
   for (int r = 0; r < kRows; ++r) {
     int w = kCols;
-    while (w > 0 && want[r * kCols + w - 1] == plain) --w;
+    // Without colours a blank is a blank whatever its background.
+    while (w > 0 && (want[r * kCols + w - 1] == plain || (!colours && glyph_of(want[r * kCols + w - 1]) == ' ')))
+      --w;
     width[r] = w;
     if (w) last_row = r;
   }
   Out o(st().caps);
   for (int r = 0; r <= last_row; ++r) {
     for (int c = 0; c < width[r]; ++c) {
-      o.pen_for(want[r * kCols + c]);
+      if (colours) o.pen_for(want[r * kCols + c]);
       append_utf8(o.s, glyph_of(want[r * kCols + c]));
     }
     if (o.pen != kUnknown) o.s += "\x1b[0m";
     o.pen = kUnknown;
-    o.s += "\r\n";
+    o.s += colours ? "\r\n" : "\n";
   }
   return o.s;
 }

@@ -1,15 +1,17 @@
 // Mirrors the displayed text page to the terminal.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace plat {
 
 // What the terminal can do, decided once by the backend from TERM, COLORTERM,
-// terminfo and the settings.
+// terminfo, the multiplexer it runs in and the settings.
 struct TerminalCaps {
   enum class Colour { ansi16, truecolor, linux8 };
   Colour colour = Colour::ansi16;
   bool rep = false;              // CSI n b repeats the last character
+  bool rep_ascii_only = false;   // ... but only an ASCII one (tmux up to 3.3)
   bool bce = true;               // erasing paints the current background
   bool cursor_shape = true;      // CSI n SP q selects underline or block
   bool blink_as_bright = false;  // attribute bit 7 is a bright background
@@ -17,9 +19,21 @@ struct TerminalCaps {
 
 void set_terminal_caps(const TerminalCaps& caps);
 const TerminalCaps& terminal_caps();
-// The caps a terminal of this TERM / COLORTERM / ZENTRIX_BLINK would have
-// (rep from the caller, which may know the terminfo entry).
-TerminalCaps caps_from_environment(bool has_rep);
+
+// What the terminfo entry of TERM says.
+struct TermInfo {
+  bool rep = false;
+  bool bce = false;
+};
+// The caps a terminal of this TERM / COLORTERM / TMUX / STY / ZENTRIX_BLINK /
+// ZENTRIX_REP with this terminfo entry has.  Inside tmux erasing paints the
+// background whatever the entry says, and only ASCII characters are
+// repeated; GNU screen repeats nothing and erases in the default background
+// unless told otherwise, so there the program writes blanks.
+TerminalCaps caps_from_environment(const TermInfo& entry);
+// Whether a multiplexer that named itself so (the reply to XTVERSION,
+// DCS > | name version ST) repeats every character, not only ASCII.
+bool repeats_any_character(std::string_view xtversion_reply);
 
 // Writes what changed on the displayed page (and the cursor) since the last
 // call, in one write.  Returns true when it wrote anything.
@@ -28,8 +42,8 @@ bool present();
 void invalidate_screen();
 
 // The rows of the displayed page down to the last one in use, as lines for the
-// terminal's normal screen (colours, then a reset and CR LF per row).  Empty
-// when the page is blank.
-std::string final_screen_text();
+// terminal's normal screen (colours, then a reset and CR LF per row), or
+// plain (text and LF, trailing blanks cut).  Empty when the page is blank.
+std::string final_screen_text(bool colours = true);
 
 }  // namespace plat

@@ -20,6 +20,7 @@
 // capability name.
 extern "C" int setupterm(const char* term, int fd, int* err);
 extern "C" char* tigetstr(const char* cap);
+extern "C" int tigetflag(const char* cap);
 #endif
 
 #include "platform/host.h"
@@ -216,18 +217,27 @@ class TtyBackend : public Backend {
   int cols_ = 80, rows_ = 25;
 };
 
-bool terminfo_has_rep(const std::string& term) {
-  std::string forced = setting("ZENTRIX_REP");
-  if (forced == "0" || forced == "1") return forced == "1";
+TermInfo terminfo_of(const std::string& term) {
+  TermInfo t;
 #ifdef ZENTRIX_HAVE_TINFO
   int err = 0;
-  if (setupterm(term.c_str(), g_fd, &err) != 0) return false;
+  if (setupterm(term.c_str(), g_fd, &err) != 0) return t;
   char* rep = tigetstr("rep");
-  return rep != nullptr && rep != reinterpret_cast<char*>(-1);
+  t.rep = rep != nullptr && rep != reinterpret_cast<char*>(-1);
+  t.bce = tigetflag("bce") > 0;
 #else
   (void)term;
-  return false;
 #endif
+  return t;
+}
+
+// Under tmux only ASCII is repeated unless it names a version that repeats
+// every character.  A short question: a terminal that does not answer costs
+// that much once, a late answer is a terminal string the input drops.
+void ask_multiplexer(TerminalCaps& caps) {
+  if (!caps.rep || !caps.rep_ascii_only) return;
+  for (const std::string& r : terminal_replies("\x1b[>q\x1b[c", "\\c", "c", 200))
+    if (repeats_any_character(r)) caps.rep_ascii_only = false;
 }
 
 void at_exit_restore() { leave_terminal(); }
@@ -291,12 +301,15 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   reset_memory(monochrome_requested());
   start_dos_host(program_arguments());
   crt::reset_console();
-  set_terminal_caps(caps_from_environment(terminfo_has_rep(term)));
+  TerminalCaps caps = caps_from_environment(terminfo_of(term));
+  set_terminal_caps(caps);
   if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());
   build_sequences();
   install_signals();
   std::atexit(at_exit_restore);
   enter_terminal();
+  ask_multiplexer(caps);
+  set_terminal_caps(caps);
 
   int code = 0;
   std::string failure;
