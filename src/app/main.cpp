@@ -1,5 +1,9 @@
 // The entry: the terminal, DOS as the program finds it, then the program.
+#include <string>
+#include <vector>
+
 #include "app/zentrix.h"
+#include "platform/host.h"
 #include "platform/term/tty.h"
 
 namespace {
@@ -12,4 +16,10 @@ void body(int, char**) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return plat::run_program(argc, argv, body); }
+int main(int argc, char** argv) {
+  // The April answer runs nothing else, so it needs no terminal: without one
+  // its line goes to stdout.
+  plat::set_program_arguments(std::vector<std::string>(argv, argv + argc));
+  if (zentrix::APRILSCHERZ() && !plat::terminal_usable()) return plat::run_without_terminal(argc, argv, body);
+  return plat::run_program(argc, argv, body);
+}

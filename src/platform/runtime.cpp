@@ -30,4 +30,9 @@ std::optional<uint32_t>& error_address() {
   halt(code);
 }
 
+[[noreturn]] void run_fault(int code) {
+  error_address() = kUnknownErrorAddress;
+  halt(code);
+}
+
 }  // namespace plat

@@ -29,5 +29,9 @@ std::optional<uint32_t>& error_address();
 // A run-time error (I/O failures that nobody checks, division by zero ...):
 // records an error address and halts.
 [[noreturn]] void run_error(int code);
+// A fault caught by the host (a signal, an exhausted heap): a run-time error
+// whose address nobody knows; it is recorded as kUnknownErrorAddress.
+[[noreturn]] void run_fault(int code);
+inline constexpr uint32_t kUnknownErrorAddress = 0xFFFFFFFFu;
 
 }  // namespace plat

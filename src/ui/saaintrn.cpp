@@ -105,7 +105,7 @@ void zeige_box(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t a) {
   VIOSSA(uint16_t(x + 3), uint16_t(y + 11), STRRETURN_G.view(), 0x1F);
 
   std::string adresse = "unbekannt";
-  if (const auto& ea = plat::error_address()) {
+  if (const auto& ea = plat::error_address(); ea && *ea != plat::kUnknownErrorAddress) {
     char b[16];
     std::snprintf(b, sizeof b, "%04X:%04X", unsigned(*ea >> 16), unsigned(*ea & 0xFFFF));
     adresse = b;
@@ -117,6 +117,9 @@ void zeige_box(uint16_t x, uint16_t y, uint16_t w, uint16_t h, uint16_t a) {
 
 void exit_handler() {
   if (plat::exit_code() != 0) {
+    // A stop while a window was built on the virtual page: the box goes where
+    // the user sees it.
+    I_VIOSETPAGEMODE(REELL);
     MSMCURSOROFF();
     VIOSETCURSORTYP(32, 0);
     WERRNR_G = uint16_t(plat::exit_code());

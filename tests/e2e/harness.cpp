@@ -12,6 +12,8 @@
 #include <utmp.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -228,6 +230,46 @@ void Terminal::hang_up() {
   master_ = -1;
 }
 
+namespace {
+// Calls f(prefix, parameters, final) for each control sequence in out.
+template <class F>
+void each_csi(const std::string& out, F f) {
+  for (size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 2)) {
+    size_t j = i + 2;
+    char prefix = 0;
+    if (j < out.size() && (out[j] == '?' || out[j] == '>' || out[j] == '<' || out[j] == '=')) prefix = out[j++];
+    size_t k = j;
+    while (k < out.size() && (std::isdigit(uint8_t(out[k])) || out[k] == ';')) ++k;
+    if (k < out.size()) f(prefix, out.substr(j, k - j), out[k]);
+  }
+}
+}  // namespace
+
+bool Terminal::private_mode_on(int n) const {
+  bool on = false;
+  each_csi(output_, [&](char prefix, const std::string& params, char final) {
+    if (prefix != '?' || (final != 'h' && final != 'l')) return;
+    size_t p = 0;
+    while (p <= params.size()) {
+      size_t e = params.find(';', p);
+      if (e == std::string::npos) e = params.size();
+      if (std::atoi(params.substr(p, e - p).c_str()) == n) on = final == 'h';
+      p = e + 1;
+    }
+  });
+  return on;
+}
+
+int Terminal::kitty_modes_pushed() const {
+  int pushed = 0;
+  each_csi(output_, [&](char prefix, const std::string& params, char final) {
+    if (final != 'u') return;
+    if (prefix == '>') ++pushed;
+    if (prefix == '<') pushed -= params.empty() ? 1 : std::max(1, std::atoi(params.c_str()));
+  });
+  return std::max(pushed, 0);
+}
+
 void Terminal::resize(int cols, int rows) {
   Screen::resize(cols, rows);
   winsize ws{};
@@ -304,25 +346,47 @@ std::string Screen::screen_text() const {
 
 int run_detached(const std::string& path, const std::map<std::string, std::string>& env,
                  std::string& err) {
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return -1;
+  std::string out;
+  return run_detached(path, {}, env, {}, out, err);
+}
+
+int run_detached(const std::string& path, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env, const std::string& cwd,
+                 std::string& out, std::string& err) {
+  int errfd[2], outfd[2];
+  if (pipe(errfd) != 0) return -1;
+  if (pipe(outfd) != 0) return -1;
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: /dev/tty cannot be opened
-    dup2(pipefd[1], 2);
-    close(pipefd[0]);
-    close(pipefd[1]);
+    dup2(errfd[1], 2);
+    dup2(outfd[1], 1);
+    for (int fd : {errfd[0], errfd[1], outfd[0], outfd[1]}) close(fd);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(null, 1);
     apply_env(env);
-    exec_child(path, {}, {});
+    exec_child(path, args, cwd);
   }
-  close(pipefd[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) err.append(buf, size_t(n));
-  close(pipefd[0]);
+  close(errfd[1]);
+  close(outfd[1]);
+  // Both pipes at once, so that neither can fill up while the other is read.
+  pollfd p[2] = {{outfd[0], POLLIN, 0}, {errfd[0], POLLIN, 0}};
+  std::string* into[2] = {&out, &err};
+  int open_pipes = 2;
+  while (open_pipes > 0 && ::poll(p, 2, -1) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(p[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, size_t(n));
+      } else {
+        close(p[i].fd);
+        p[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
   int st = 0;
   waitpid(pid, &st, 0);
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);

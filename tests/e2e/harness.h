@@ -115,6 +115,11 @@ class Terminal : public Screen {
   void resize(int cols, int rows);
 
   const std::string& output() const { return output_; }  // every byte the program wrote
+  // Whether the program left the DEC private mode n on (mouse reporting 1000
+  // to 1015, bracketed paste 2004), and how many kitty keyboard modes it
+  // pushed and did not pop: read from what it wrote.
+  bool private_mode_on(int n) const;
+  int kitty_modes_pushed() const;
   termios tty_modes() const;            // the terminal's line settings now
   // The line settings the program found at its start, before it changed them.
   termios initial_modes() const { return initial_; }
@@ -138,6 +143,10 @@ class Terminal : public Screen {
 // returns the exit code and fills err with what it wrote to stderr.
 int run_detached(const std::string& path, const std::map<std::string, std::string>& env,
                  std::string& err);
+// The same with arguments, in a directory, and what it wrote to stdout too.
+int run_detached(const std::string& path, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env, const std::string& cwd,
+                 std::string& out, std::string& err);
 
 // Where the test programs are built.
 std::string prog(const std::string& name);

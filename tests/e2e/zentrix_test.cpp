@@ -115,6 +115,30 @@ TEST_F(Installation, AprilAnswersAndEnds) {
   }
 }
 
+// The April answer needs no terminal: without one, or with TERM=dumb, its
+// line is plain text on stdout.
+TEST_F(Installation, AprilAnswersWithoutATerminal) {
+  std::string out, err;
+  EXPECT_EQ(e2e::run_detached((dir / "zen-trix.exe").string(), {"APRIL"}, {{"TERM", "xterm"}}, dir.string(),
+                              out, err),
+            0)
+      << err;
+  EXPECT_EQ(out, "\n Stimmt. ZENTRIX ist ein APRILSCHERZ!\n");
+  EXPECT_EQ(err, "");
+  Terminal t;
+  t.start((dir / "zen-trix.exe").string(), {"april"}, {{"TERM", "dumb"}}, dir.string());
+  EXPECT_EQ(t.wait_exit(), 0);
+  EXPECT_NE(t.output().find(" Stimmt. ZENTRIX ist ein APRILSCHERZ!"), std::string::npos) << t.output();
+  EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << t.output();
+  // Anything else still needs the terminal.
+  out.clear();
+  err.clear();
+  EXPECT_EQ(e2e::run_detached((dir / "zen-trix.exe").string(), {"x"}, {{"TERM", "xterm"}}, dir.string(), out, err),
+            1);
+  EXPECT_NE(err.find("/dev/tty"), std::string::npos) << err;
+  EXPECT_TRUE(lesen(dir / "zen-trix.exe") == original);
+}
+
 TEST_F(Installation, OtherArgumentsStartNormally) {
   const std::vector<std::vector<std::string>> faelle = {{"April"}, {"APRILX"}, {"x", "APRIL"}};
   for (const auto& args : faelle) {

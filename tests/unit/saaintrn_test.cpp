@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "input_fixture.h"
+#include "platform/memory.h"
 #include "platform/runtime.h"
 #include "ui/saaintrn.h"
 #include "ui/saavio.h"
@@ -98,6 +101,45 @@ TEST_F(SaaIntrn, FatalStopNamesOperationAndModule) {
   EXPECT_EQ(text(25, 10, 9), "unbekannt");
   EXPECT_EQ(text(25, 11, 4), "1009");
   EXPECT_EQ(text(25, 12, 20), "Doppelte Fenster-ID.");
+}
+
+TEST_F(SaaIntrn, AFaultOfTheHostShowsItsNumberWithoutAnAddress) {
+  struct Case {
+    int nr;
+    const char* text;
+  } cases[] = {{200, "Division durch Null."},
+               {202, "Stack-\x9A" "berlauf."},
+               {203, "Heap-\x9A" "berlauf."},
+               {204, "Ung\x81" "ltige Zeigeroperation."}};
+  for (const Case& c : cases) {
+    start_all();
+    end_unanswered([&] { plat::run_fault(c.nr); });
+    SCOPED_TRACE(c.nr);
+    uint16_t w = uint16_t(std::max<std::size_t>(29, std::strlen(c.text) + 10) + 6);
+    uint16_t x = uint16_t((80 - w) / 2 + 1);
+    EXPECT_EQ(VIOLZ(x, 6), 0xDA);
+    EXPECT_EQ(text(x + 3, 8, 28), "Laufzeitfehler aufgetreten !");
+    EXPECT_EQ(text(x + 3, 10, 19), "Adresse : unbekannt");
+    EXPECT_EQ(text(x + 13, 11, 3), std::to_string(c.nr));
+    EXPECT_EQ(text(x + 13, 12, std::strlen(c.text)), c.text);
+  }
+}
+
+// A stop while a window is being built out of sight, on the virtual page:
+// the box still comes on the screen the user sees.
+TEST_F(SaaIntrn, TheBoxGoesOnTheRealPage) {
+  void* seite = nullptr;
+  I_GETM(seite, 4000);
+  ASSERT_TRUE(I_VIOSETVIRPAGE(seite));
+  ASSERT_TRUE(I_VIOSP2V());
+  ASSERT_TRUE(I_VIOSETPAGEMODE(VIRTUELL));
+  end_unanswered([] { I_FEHLER(I_FEHLER_KETTE_PUTT, "MnuAktivieren", "SaaMnu1"); });
+  uint32_t real = plat::text_page_address(0);
+  // A kind line of 53 characters: the box is 59 wide, its corner at (11, 6).
+  EXPECT_EQ(plat::peekb(real + (5 * 80 + 10) * 2), 0xDA);
+  EXPECT_EQ(plat::peekb(real + (5 * 80 + 10) * 2 + 1), 0x4F);
+  I_VIOSETVIRPAGE(nullptr);
+  I_FREEM(seite);
 }
 
 TEST_F(SaaIntrn, KindLineOf74CharactersGivesWidth78AtColumn2) {

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/time.h>
 #include <termios.h>
 #include <time.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +17,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 #ifdef ZENTRIX_HAVE_TINFO
 // Two calls of the terminfo library; its header would bring a macro for every
@@ -40,18 +45,29 @@ namespace {
 
 // Everything the signal handlers touch is plain data prepared beforehand.
 int g_fd = -1;
+int g_wake[2] = {-1, -1};  // a signal wakes a pump that sleeps in poll
 termios g_saved{};
 termios g_raw{};
 volatile sig_atomic_t g_active = 0;  // raw mode and alternate screen are on
+volatile sig_atomic_t g_handed = 0;  // a child program has the terminal
 volatile sig_atomic_t g_lost = 0;    // the terminal's picture is gone
 volatile sig_atomic_t g_winch = 1;   // the size must be read again
 bool g_outlive = false;              // a hang-up does not end the program
 bool g_gone = false;                 // the terminal went away all the same
+bool g_foreground_at_release = false;
 constexpr size_t kSeqMax = 4096;
 char g_enter[kSeqMax];
 size_t g_enter_len = 0;
 char g_leave[kSeqMax];
 size_t g_leave_len = 0;
+
+// A fault of the program (division by zero, a bad access, the stack) leaves
+// the signal handler for the fatal path at the program's entry.
+sigjmp_buf g_fault_jump;
+volatile sig_atomic_t g_fault_armed = 0;
+volatile sig_atomic_t g_fault_code = 0;
+uintptr_t g_stack_top = 0, g_stack_limit = 0;  // 0: no limit known
+alignas(16) char g_signal_stack[64 * 1024];
 
 void write_all(const char* p, size_t n) {
   while (n > 0 && g_fd >= 0) {
@@ -63,6 +79,12 @@ void write_all(const char* p, size_t n) {
     p += w;
     n -= size_t(w);
   }
+}
+
+void wake() {
+  if (g_wake[1] < 0) return;
+  ssize_t w = ::write(g_wake[1], "", 1);
+  (void)w;
 }
 
 void set_seq(char* buf, size_t& len, const std::string& s) {
@@ -80,9 +102,28 @@ void build_sequences() {
   set_seq(g_leave, g_leave_len, leave);
 }
 
-// Async-signal-safe: only write and tcsetattr.
+// Outside the terminal's foreground group, changing its settings or writing
+// to it raises SIGTTOU, which would stop the program; a restore must never
+// stop (a SIGTERM must end the program), so it blocks the signal meanwhile.
+// Async-signal-safe.
+class TtouBlocked {
+ public:
+  TtouBlocked() {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &s, &old_);
+  }
+  ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+// Async-signal-safe: only write, tcsetattr and the signal mask.
 void leave_terminal() {
   if (!g_active) return;
+  TtouBlocked quiet;
   g_active = 0;
   write_all(g_leave, g_leave_len);
   tcsetattr(g_fd, TCSADRAIN, &g_saved);
@@ -103,6 +144,8 @@ void on_fatal(int sig) {
 }
 void on_stop(int) {
   int e = errno;
+  // With a child program running the terminal is the child's: it stays so.
+  bool ours = g_active;
   leave_terminal();
   signal(SIGTSTP, SIG_DFL);
   sigset_t s;
@@ -115,26 +158,70 @@ void on_stop(int) {
   sa.sa_handler = on_stop;
   sigaddset(&sa.sa_mask, SIGCONT);
   sigaction(SIGTSTP, &sa, nullptr);
-  enter_terminal();
+  if (ours) enter_terminal();
+  wake();
   errno = e;
 }
 void on_cont(int) {
   int e = errno;
-  enter_terminal();
+  if (!g_handed) {
+    // Whoever had the terminal meanwhile may have changed its settings.
+    if (g_active) tcsetattr(g_fd, TCSADRAIN, &g_raw);
+    else enter_terminal();
+  }
   g_lost = 1;  // whatever ran meanwhile may have drawn over the screen
+  wake();
   errno = e;
 }
 void on_winch(int) {
   g_winch = 1;
   g_lost = 1;
+  wake();
+}
+
+// A fault near the stack pointer or in the guard area below the stack is the
+// stack running out.
+bool stack_fault(uintptr_t addr, void* context) {
+  constexpr uintptr_t kNear = 64 * 1024;
+  uintptr_t sp = 0;
+  auto* uc = static_cast<ucontext_t*>(context);
+#if defined(__x86_64__)
+  sp = uintptr_t(uc->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  sp = uintptr_t(uc->uc_mcontext.sp);
+#else
+  (void)uc;
+#endif
+  if (sp && addr + kNear >= sp && addr <= sp + kNear) return true;
+  if (!g_stack_limit || addr >= g_stack_top) return false;
+  uintptr_t bottom = g_stack_top - std::min(g_stack_top, g_stack_limit);
+  return addr + 16 * kNear >= bottom && addr <= bottom + 4 * kNear;
+}
+
+void on_fault(int sig, siginfo_t* info, void* context) {
+  // Sent by someone else (kill, raise) or outside the program: the plain end.
+  if (!g_fault_armed || info->si_code <= 0) return on_fatal(sig);
+  g_fault_armed = 0;
+  if (sig == SIGFPE) g_fault_code = 200;
+  else if (sig == SIGSEGV && stack_fault(uintptr_t(info->si_addr), context)) g_fault_code = 202;
+  else g_fault_code = 204;
+  siglongjmp(g_fault_jump, 1);
 }
 
 void install_signals() {
   struct sigaction sa {};
   sa.sa_handler = on_fatal;
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-    sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGILL}) sigaction(sig, &sa, nullptr);
+  // Faults run on a stack of their own: the program's may be used up.
+  stack_t ss{};
+  ss.ss_sp = g_signal_stack;
+  ss.ss_size = sizeof g_signal_stack;
+  sigaltstack(&ss, nullptr);
+  struct sigaction fault {};
+  fault.sa_sigaction = on_fault;
+  fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE}) sigaction(sig, &fault, nullptr);
   struct sigaction plain {};
   plain.sa_handler = on_stop;
   sigaddset(&plain.sa_mask, SIGCONT);  // its handler runs after the stop is over
@@ -146,18 +233,31 @@ void install_signals() {
   sigaction(SIGWINCH, &plain, nullptr);
 }
 
+// Where the program's stack ends, for telling a stack overflow from another fault.
+void note_stack(const void* top) {
+  g_stack_top = uintptr_t(top);
+  rlimit r{};
+  g_stack_limit = getrlimit(RLIMIT_STACK, &r) == 0 && r.rlim_cur != RLIM_INFINITY ? uintptr_t(r.rlim_cur) : 0;
+}
+
 class TtyBackend : public Backend {
  public:
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
   bool read(std::string& into, int timeout_ms) override {
     if (g_gone) {
-      if (timeout_ms > 0) sleep_us(uint64_t(timeout_ms) * 1000);
+      // Nothing comes any more; a wait without limit sleeps a while at a time.
+      if (timeout_ms != 0) sleep_us(timeout_ms > 0 ? uint64_t(timeout_ms) * 1000 : 1'000'000);
       return false;
     }
-    pollfd p{g_fd, POLLIN, 0};
-    int r = ::poll(&p, 1, timeout_ms > 0 ? timeout_ms : 0);
-    if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
+    pollfd p[2] = {{g_fd, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    int r = ::poll(p, 2, timeout_ms < 0 ? -1 : timeout_ms);
+    if (r <= 0) return false;
+    if (p[1].revents & POLLIN) {
+      char drain[64];
+      while (::read(g_wake[0], drain, sizeof drain) > 0) {}
+    }
+    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;
     char buf[4096];
     ssize_t n = ::read(g_fd, buf, sizeof buf);
     if (n <= 0) {
@@ -217,6 +317,22 @@ class TtyBackend : public Backend {
   int cols_ = 80, rows_ = 25;
 };
 
+// No terminal at all: the console writes into the memory image only, time is
+// the host's, and a wait for input that can never come ends the program.
+class PlainBackend : public TtyBackend {
+ public:
+  void write(std::string_view) override {}
+  bool read(std::string&, int timeout_ms) override {
+    if (timeout_ms < 0) throw std::runtime_error("Eingabe erwartet, aber kein Terminal da");
+    if (timeout_ms > 0) sleep_us(uint64_t(timeout_ms) * 1000);
+    return false;
+  }
+  int columns() override { return 80; }
+  int rows() override { return 25; }
+  bool screen_lost() override { return false; }
+  void modes_changed() override {}
+};
+
 TermInfo terminfo_of(const std::string& term) {
   TermInfo t;
 #ifdef ZENTRIX_HAVE_TINFO
@@ -248,6 +364,64 @@ std::string program_name(const char* argv0) {
   return s == std::string::npos ? n : n.substr(s + 1);
 }
 
+// A job started in the background waits, stopped by SIGTTOU as a shell job
+// expects, until it is brought to the foreground; only then are the
+// terminal's settings read and changed.  A job that cannot be stopped (an
+// orphaned group) waits without using the processor; SIGTERM still ends it.
+void wait_for_foreground() {
+  for (;;) {
+    pid_t fg = tcgetpgrp(g_fd);
+    if (fg < 0 || fg == getpgrp()) return;
+    kill(0, SIGTTOU);
+    if (tcgetpgrp(g_fd) != getpgrp()) {
+      timespec t{0, 100'000'000};
+      nanosleep(&t, nullptr);
+    }
+  }
+}
+
+// Takes the terminal's foreground back from a child that took it and ended
+// without giving it back (an interactive shell that was killed).
+void take_foreground() {
+  TtouBlocked quiet;
+  if (tcgetpgrp(g_fd) != getpgrp()) tcsetpgrp(g_fd, getpgrp());
+}
+
+// Runs f to the program's end (halt); an exception that escapes ends it too.
+int run_to_end(const std::function<void()>& f, std::string& failure) {
+  try {
+    f();
+    halt(0);
+  } catch (const ProgramExit& e) {
+    return e.code;
+  } catch (const std::bad_alloc&) {
+    // The memory ran out: the run-time's heap overflow.
+    return run_to_end([] { run_fault(203); }, failure);
+  } catch (const std::exception& e) {
+    failure = e.what();
+    return 1;
+  } catch (...) {
+    failure = "unbekannte Ausnahme";
+    return 1;
+  }
+}
+
+// The run-time's own report of an error that no exit procedure reported.
+std::string runtime_error_line(int code) {
+  if (!error_address()) return {};
+  uint32_t a = *error_address() == kUnknownErrorAddress ? 0 : *error_address();
+  char b[64];
+  std::snprintf(b, sizeof b, "Runtime error %d at %04X:%04X.\r\n", code, unsigned(a >> 16),
+                unsigned(a & 0xFFFF));
+  return b;
+}
+
+void start_machine() {
+  reset_memory(monochrome_requested());
+  start_dos_host(program_arguments());
+  crt::reset_console();
+}
+
 }  // namespace
 
 void outlive_terminal() {
@@ -261,13 +435,43 @@ void outlive_terminal() {
 void release_tty() {
   if (g_fd < 0 || !g_active) return;
   present();
+  g_handed = 1;
   leave_terminal();
+  g_foreground_at_release = tcgetpgrp(g_fd) == getpgrp();
 }
 
 void reclaim_tty() {
   if (g_fd < 0) return;
+  if (g_handed && g_foreground_at_release) take_foreground();
+  g_handed = 0;
   enter_terminal();
   invalidate_screen();
+}
+
+bool terminal_usable() {
+  std::string term = setting("TERM");
+  if (term.empty() || term == "dumb") return false;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios t;
+  bool ok = tcgetattr(fd, &t) == 0;
+  ::close(fd);
+  return ok;
+}
+
+int run_without_terminal(int argc, char** argv, const std::function<void(int, char**)>& body) {
+  std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+  set_program_arguments(std::vector<std::string>(argv, argv + argc));
+  use_backend(std::make_unique<PlainBackend>());
+  start_machine();
+  std::string failure;
+  int code = run_to_end([&] { body(argc, argv); }, failure);
+  std::string text = final_screen_text(false) + runtime_error_line(code);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  set_backend(nullptr);
+  if (!failure.empty()) std::fprintf(stderr, "%s: interner Fehler: %s\n", name.c_str(), failure.c_str());
+  return code;
 }
 
 int run_program(int argc, char** argv, const std::function<void(int, char**)>& body) {
@@ -280,6 +484,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
     return 1;
   }
   g_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (g_fd >= 0) wait_for_foreground();
   if (g_fd < 0 || tcgetattr(g_fd, &g_saved) != 0) {
     std::fprintf(stderr, "%s: kein Terminal: /dev/tty ist nicht zu öffnen (%s).\n", name.c_str(),
                  std::strerror(errno));
@@ -295,12 +500,11 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   g_raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   g_raw.c_cc[VMIN] = 1;
   g_raw.c_cc[VTIME] = 0;
+  if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
 
   use_backend(std::make_unique<TtyBackend>());
   set_terminal_handover(release_tty, reclaim_tty);
-  reset_memory(monochrome_requested());
-  start_dos_host(program_arguments());
-  crt::reset_console();
+  start_machine();
   TerminalCaps caps = caps_from_environment(terminfo_of(term));
   set_terminal_caps(caps);
   if (mouse_wanted()) add_terminal_mode(mouse_terminal_start(), mouse_terminal_end());
@@ -311,25 +515,32 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   ask_multiplexer(caps);
   set_terminal_caps(caps);
 
-  int code = 0;
+  char top;
+  note_stack(&top);
   std::string failure;
-  try {
-    body(argc, argv);
-    halt(0);
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  } catch (const std::exception& e) {
-    failure = e.what();
-    code = 1;
-  } catch (...) {
-    failure = "unbekannte Ausnahme";
-    code = 1;
+  int code;
+  if (sigsetjmp(g_fault_jump, 1) == 0) {
+    g_fault_armed = 1;
+    code = run_to_end([&] { body(argc, argv); }, failure);
+  } else {
+    // Back from a fault: through the one fatal path, on the terminal.
+    if (g_handed) reclaim_tty();
+    int fault = g_fault_code;
+    code = run_to_end([fault] { run_fault(fault); }, failure);
   }
-  std::string last = final_screen_text();
+  g_fault_armed = 0;
+  std::string last = final_screen_text() + runtime_error_line(code);
   leave_terminal();
-  write_all(last.data(), last.size());
+  {
+    TtouBlocked quiet;
+    write_all(last.data(), last.size());
+  }
   ::close(g_fd);
   g_fd = -1;
+  for (int& w : g_wake) {
+    if (w >= 0) ::close(w);
+    w = -1;
+  }
   set_backend(nullptr);
   if (!failure.empty()) std::fprintf(stderr, "%s: interner Fehler: %s\n", name.c_str(), failure.c_str());
   return code;
