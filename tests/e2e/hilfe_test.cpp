@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +56,28 @@ TEST(Hilfe, IndexOpensTheChosenTopic) {
   EXPECT_TRUE(t.wait_text("Index der Hilfsbildschirme")) << t.screen_text();
   t.send("\x1b");
   ASSERT_TRUE(t.wait_text("Geschlossen")) << t.screen_text();
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A paste into the viewer, which takes no letters: each is refused with the
+// warning tone, but the tones do not wait while keys are behind them, so the
+// Esc at the end is read at once and nothing of the paste is lost.
+TEST(Hilfe, APasteOfTenThousandKeysLeavesTheViewerAtItsEsc) {
+  Terminal t;
+  t.start(e2e::prog("hilfe"), {"kurztasten"}, {}, hilfe_ordner());
+  ASSERT_TRUE(t.wait_text("Bild↓=Nächste")) << t.screen_text();
+  size_t before = t.output().size();
+  t.send(std::string(10'000, 'x') + "\x1b");
+  ASSERT_TRUE(t.wait_text("Geschlossen")) << t.screen_text();
+  // One warning tone for the run (a bell for each would have taken 2000 s).
+  size_t bells = std::count(t.output().begin() + long(before), t.output().end(), '\a');
+  EXPECT_LE(bells, 2u);
+  EXPECT_GE(bells, 1u);
   t.send("q");
   EXPECT_EQ(t.wait_exit(), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,5 +120,53 @@ TEST(InputEndToEnd, FatalStopShowsTheBoxAndEndsWithItsCode) {
   EXPECT_EQ(t.wait_exit(300), -1);
   t.send("\r");
   EXPECT_EQ(t.wait_exit(), 1009 & 0xFF);
+  expect_restored(t);
+}
+
+namespace {
+
+// Processor time of a process so far, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long ns = 0;
+  f >> ns;
+  return double(ns) / 1e9;
+}
+
+}  // namespace
+
+// A mouse moved over the window reports 60 times a second; the program must
+// sleep between the reports, not spin after each (which took a whole core).
+TEST(InputEndToEnd, AStreamOfMouseReportsLetsTheProgramSleep) {
+  Terminal t;
+  start(t);
+  double before = cpu_seconds(t.pid());
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 120; ++i) {
+    t.send("\x1b[<35;" + std::to_string(10 + i % 60) + ";" + std::to_string(5 + i % 15) + "M");
+    t.pump(16);
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double used = cpu_seconds(t.pid()) - before;
+  // Far below a busy loop however loaded the machine is: it sleeps.
+  EXPECT_LT(used, 0.3 * wall) << used << " s of " << wall << " s";
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
+  expect_restored(t);
+}
+
+// In a terminal larger than the screen a click beyond it does nothing; it
+// must not act on the edge cell.
+TEST(InputEndToEnd, AClickBeyondTheScreenDoesNothing) {
+  Terminal t(100, 30);
+  start(t);
+  t.send("\x1b[<0;95;10M\x1b[<0;95;10m\x1b[<0;40;28M\x1b[<0;40;28m");
+  t.send("\x1b[<0;12;7M\x1b[<0;12;7m");
+  ASSERT_TRUE(t.wait_text("E5 T0 F0 B0 12,7")) << t.screen_text();
+  // Only the click inside: press and release, nothing at the edges before.
+  EXPECT_EQ(t.row_text(2), "E2 T0 F0 B1 12,7") << t.screen_text();
+  EXPECT_EQ(t.row_text(3), "E5 T0 F0 B0 12,7") << t.screen_text();
+  t.send("q");
+  EXPECT_EQ(t.wait_exit(), 0);
   expect_restored(t);
 }

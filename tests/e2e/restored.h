@@ -1,5 +1,5 @@
 // The check every end-to-end test makes after a program ended: the terminal is
-// as it was before the program ran.
+// as it was before the program ran, with no reporting mode left on.
 #pragma once
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -15,6 +15,9 @@ inline void expect_restored(const Terminal& t) {
   EXPECT_EQ(now.c_lflag & (ICANON | ECHO | ISIG), was.c_lflag & (ICANON | ECHO | ISIG));
   EXPECT_EQ(now.c_oflag & OPOST, was.c_oflag & OPOST);
   EXPECT_EQ(now.c_iflag & ICRNL, was.c_iflag & ICRNL);
+  for (int mode : {1000, 1002, 1003, 1005, 1006, 1015, 2004})
+    EXPECT_FALSE(t.private_mode_on(mode)) << "mode " << mode << " left on";
+  EXPECT_EQ(t.kitty_modes_pushed(), 0);
 }
 
 }  // namespace e2e
