@@ -1,6 +1,7 @@
 // The program that bench_idle watches: a loop polling UTLEVENT as every
-// input loop of the interface does.  Each key shows its count; 'b' runs a
-// burst of 100 polls in a row and shows how long it took; 'q' ends.
+// input loop of the interface does, with the mouse pointer shown.  'k' shows
+// its count, other keys theirs; 'b' runs a burst of 100 polls in a row and
+// shows how long it took; 'q' ends.
 #include <chrono>
 #include <cstdio>
 
@@ -17,9 +18,10 @@ void body(int, char**) {
   SAAVIO_INIT();
   SAAMSM_INIT();
   MSMINIT();
+  MSMCURSORON();
   VIOSPZA(' ', 0x07);
   VIOSS(1, 1, "bereit");
-  unsigned keys = 0;
+  unsigned keys = 0, others = 0;
   EVENT e{};
   for (;;) {
     UTLEVENT(e);
@@ -34,8 +36,13 @@ void body(int, char**) {
       VIOSS(1, 3, b);
       continue;
     }
-    std::snprintf(b, sizeof b, "key=%u;   ", ++keys);
-    VIOSS(1, 2, b);
+    if (e.WTASTE == 'k') {
+      std::snprintf(b, sizeof b, "key=%u;   ", ++keys);
+      VIOSS(1, 2, b);
+    } else {
+      std::snprintf(b, sizeof b, "other=%u;   ", ++others);
+      VIOSS(1, 4, b);
+    }
   }
 }
 

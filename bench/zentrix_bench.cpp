@@ -58,8 +58,8 @@ int main() {
       return 1;
     }
     usleep(500'000);  // past the short run of fast polls
-    const double seconds = 5.0;
-    std::printf("processor time while waiting at the main menu: %.2f %% of one core (%.0f s)\n",
+    const double seconds = 10.0;
+    std::printf("idle at the main menu: %.3f %% of a core over %.0f s (target <= 0.05 %%)\n",
                 bench::core_percent(r, seconds), seconds);
     r.send("\x1b" "f");
     usleep(300'000);
