@@ -7,7 +7,8 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build and the tests need; only the missing ones are installed.
 PACKAGES = cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev \
-           libbenchmark-dev libvterm-dev libncurses-dev libpng-dev libclang-rt-14-dev
+           libbenchmark-dev libvterm-dev libncurses-dev libpng-dev libclang-rt-14-dev \
+           tmux screen
 
 .PHONY: deps configure build run test bench clean install-dir install
 
