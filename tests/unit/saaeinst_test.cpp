@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "hilfe_dateien.h"
+#include "platform/clock.h"
 #include "platform/heap.h"
 #include "platform/pc/mousedrv.h"
 #include "screen_fixture.h"
@@ -276,13 +277,18 @@ TEST_F(SaaEinst, AStored0ShowsTheKnobOnTheArrowUntilItMoves) {
 TEST_F(SaaEinst, AHeldArrowRepeatsAfterADelay) {
   WMAUSSPEED_G = 5;
   int nach_druck = 0, vor_wiederholung = 0, nach_einer_sekunde = 0, danach = 0;
+  uint32_t gedrueckt = 0, losgelassen = 0;
   halten(57, 11, 200);
-  buch->schritte.insert(buch->schritte.begin() + 1, [&] { nach_druck = knopf(36, 57, 11); });
+  buch->schritte.insert(buch->schritte.begin() + 1, [&] {
+    nach_druck = knopf(36, 57, 11);
+    plat::read_ticks(gedrueckt);
+  });
   pruefe([&] { vor_wiederholung = knopf(36, 57, 11); });
   for (int i = 0; i < 40; ++i) pruefe([] {});
   // Read in the step that lets go, so that no tick passes in between.
   pruefe([&] {
     nach_einer_sekunde = knopf(36, 57, 11);
+    plat::read_ticks(losgelassen);
     plat::mouse_report(57, 11, 0);
   });
   for (int i = 0; i < 20; ++i) pruefe([] {});
@@ -291,9 +297,10 @@ TEST_F(SaaEinst, AHeldArrowRepeatsAfterADelay) {
   DLGMAUSTEMPO();
   EXPECT_EQ(nach_druck, 38);
   EXPECT_EQ(vor_wiederholung, 38);
-  // After 6 ticks, then one step a tick: about 13 steps in the second.
-  EXPECT_GE(nach_einer_sekunde, 38 + 11);
-  EXPECT_LE(nach_einer_sekunde, 38 + 14);
+  // After 6 ticks, then one step a tick, for as many ticks as it was held.
+  int gehalten = int(losgelassen - gedrueckt);
+  EXPECT_GE(gehalten, 12);
+  EXPECT_NEAR(nach_einer_sekunde, 38 + gehalten - 5, 1);
   EXPECT_EQ(danach, nach_einer_sekunde);
   EXPECT_EQ(WMAUSSPEED_G, (danach - 36) * 5);
 }
