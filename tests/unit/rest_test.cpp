@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/varunit.h"
@@ -273,18 +275,49 @@ TEST(Literatur, SevenInventedEntriesOnPagesNineToTwelve) {
     return z;
   };
   ASSERT_EQ(zeilen(9).front(), "Literatur:");
-  const std::regex autoren(R"(^[A-Z][a-z]+, [A-Z]\.(; [A-Z][a-z]+, [A-Z]\.)*: .+[,;]$)");
-  const std::regex quelle(R"(^ +[^ ,][^,]*, [0-9]{1,2}/(19[0-9]{2}) S\. [0-9]+(ff)?$)");
+  auto ziffern = [](std::string_view t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // "Name, X.; Name, X.: title," or ending in ";"
+  auto autoren = [](const std::string& z) {
+    std::size_t doppel = z.find(": ");
+    if (doppel == std::string::npos || doppel + 2 >= z.size() || (z.back() != ',' && z.back() != ';')) return false;
+    std::string_view namen(z.data(), doppel);
+    for (std::size_t a = 0;;) {
+      std::size_t e = std::min(namen.find("; ", a), namen.size());
+      std::string_view n = namen.substr(a, e - a);
+      if (n.size() < 5 || !std::isupper(static_cast<unsigned char>(n[0]))) return false;
+      std::size_t komma = n.find(", ");
+      if (komma == std::string_view::npos || komma < 2 || n.size() != komma + 4) return false;
+      for (std::size_t i = 1; i < komma; ++i)
+        if (!std::islower(static_cast<unsigned char>(n[i]))) return false;
+      if (!std::isupper(static_cast<unsigned char>(n[komma + 2])) || n[komma + 3] != '.') return false;
+      if (e == namen.size()) return true;
+      a = e + 2;
+    }
+  };
+  // "   Journal, 3/1979 S. 12ff": the year, or 0 when the line has another form
+  auto quelle = [&](const std::string& z) {
+    std::size_t text = z.find_first_not_of(' '), komma = z.find(", ");
+    if (text == 0 || text == std::string::npos || komma == std::string::npos || komma <= text) return 0;
+    if (z.find(',', text) != komma) return 0;
+    std::string_view rest = std::string_view(z).substr(komma + 2);
+    std::size_t strich = rest.find('/'), s = rest.find(" S. ");
+    if (strich == std::string_view::npos || s == std::string_view::npos || strich > 2 || s != strich + 5) return 0;
+    std::string_view jahr = rest.substr(strich + 1, 4), seiten = rest.substr(s + 4);
+    if (seiten.size() > 2 && seiten.substr(seiten.size() - 2) == "ff") seiten.remove_suffix(2);
+    if (!ziffern(rest.substr(0, strich)) || !ziffern(jahr) || jahr.substr(0, 2) != "19" || !ziffern(seiten)) return 0;
+    return std::stoi(std::string(jahr));
+  };
   int eintraege = 0, erstes = 9999, letztes = 0;
   for (int seite = 9; seite <= 12; ++seite) {
     Zeilen z = zeilen(seite);
     if (seite == 9) z.erase(z.begin());
     ASSERT_EQ(z.size(), seite == 9 ? 2u : 4u) << "page " << seite;
     for (std::size_t k = 0; k < z.size(); k += 2) {
-      EXPECT_TRUE(std::regex_match(z[k], autoren)) << z[k];
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(z[k + 1], m, quelle)) << z[k + 1];
-      int jahr = std::stoi(m[1]);
+      EXPECT_TRUE(autoren(z[k])) << z[k];
+      int jahr = quelle(z[k + 1]);
+      ASSERT_NE(jahr, 0) << z[k + 1];
       erstes = std::min(erstes, jahr);
       letztes = std::max(letztes, jahr);
       ++eintraege;
