@@ -339,6 +339,8 @@ TEST_F(Oberflaeche, ThePanelHearsTheKeysInEveryBar) {
   NR = 2;
   BEFEHLSSCHLEIFE();
   EXPECT_EQ(NR, 1);
+  // The bars go again, so that a later test finds no menu standing.
+  for (uint16_t bar : {HAUPTMENU, SYSMENU, FRAMENU, EDIMENU}) MNUENTFERNEN(bar);
 }
 
 }  // namespace
