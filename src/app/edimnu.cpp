@@ -43,21 +43,15 @@ void MODUS(bool& an, std::string_view text) {
   DLGINFO(text, DLG_INFO);
 }
 
-// Opens a window into a slot; a window left in the slot (hidden or not)
-// goes first, or it would be lost with its memory.
+// Opens a window into a slot, in place of whatever window the slot held.
 bool FENSTERIN(int slot, uint16_t spalte, uint16_t zeile, uint16_t breite, uint16_t hoehe,
                std::string_view titel) {
-  if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
+  FENSTERWEG(slot);
   PWKBINFO[slot] = WINEINRICHTEN(spalte, zeile, breite, hoehe);
   BORESULT = WINSETTITEL(PWKBINFO[slot], titel, WIN_TITEL_OL);
   if (PWKBINFO[slot] == nullptr) return false;
   BORESULT = WINAKTIVIEREN(PWKBINFO[slot]);
   return true;
-}
-
-void FENSTERWEG(int slot) {
-  if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
-  PWKBINFO[slot] = nullptr;
 }
 
 // While it lives, console text stays inside the top window's interior: a long

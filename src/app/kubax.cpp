@@ -254,10 +254,7 @@ void TABELLE() {
 
 void FENSTER2() {
   // The hidden window in the slot would be lost with its memory.
-  if (PWKBINFO[1] != nullptr) {
-    BORESULT = WINENTFERNEN(PWKBINFO[1]);
-    PWKBINFO[1] = nullptr;
-  }
+  FENSTERWEG(1);
   PWKBINFO[1] = WINEINRICHTEN(FSPALTE, FZEILE, FBREITE, FHOEHE);
   BORESULT = WINSETTITEL(PWKBINFO[1], "Das ist ein Spielfenster────────────KUBAX"_cp, WIN_TITEL_OL);
   if (PWKBINFO[1] != nullptr) {

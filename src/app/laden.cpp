@@ -60,10 +60,7 @@ void LSTARTEN(const STRING& name, const STRING& P) {
   }
   const std::string text = std::string(FEHLERFREI.view()) + std::to_string(plat::DOSEXITCODE());
   // The windows go; their slots then name no window at all.
-  for (int slot : {1, 2}) {
-    if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
-    PWKBINFO[slot] = nullptr;
-  }
+  for (int slot : {1, 2}) FENSTERWEG(slot);
   DLGINFO(text, DLG_INFO);
 }
 

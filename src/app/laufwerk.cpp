@@ -59,7 +59,7 @@ void PDRIVES() {
   do {
     MNUEINGABE(EVENTINP);
   } while (EVENTINP.WTASTE != T_RETURN);
-  BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);
 }
 
 }  // namespace zentrix

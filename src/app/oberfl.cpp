@@ -197,8 +197,7 @@ void OBNEU() {
             DLG_WARNUNG);
   } else {
     CURSORON();
-    // The window takes slot 1; what was there goes first, or it would be lost.
-    if (PWKBINFO[1] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[1]);
+    FENSTERWEG(1);
     PWKBINFO[1] = WINEINRICHTEN(10, 6, 50, 10);
     if (PWKBINFO[1] != nullptr) {
       BORESULT = WINAKTIVIEREN(PWKBINFO[1]);
@@ -214,8 +213,7 @@ void OBNEU() {
     OBDATE[a].OBEINTRAG.assign(name.substr(0, 20));
     OBDATE[a].FILENAME = LFILENAME;
     OBDATE[a].DATA = true;
-    if (PWKBINFO[1] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[1]);
-    PWKBINFO[1] = nullptr;
+    FENSTERWEG(1);
   }
   CURSOROFF();
   OBSEHEN();

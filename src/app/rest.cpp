@@ -140,7 +140,7 @@ void PENV() {
   do {
     MNUEINGABE(EVENTINP);
   } while (EVENTINP.WTASTE != T_RETURN);
-  BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);
 }
 
 void PHDVER() { DLGINFO("Zentrix Version: 1.0"_cp, DLG_INFO); }

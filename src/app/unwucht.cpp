@@ -214,12 +214,6 @@ void FFILTER() {
 }
 
 void WUFENSTER() {
-  // FENSTER takes the slot for a new window; the hidden window in it now
-  // would be lost with its memory, run after run.
-  if (PWKBINFO[1] != nullptr) {
-    BORESULT = WINENTFERNEN(PWKBINFO[1]);
-    PWKBINFO[1] = nullptr;
-  }
   FENSTER();
   BORESULT = WINSETTITEL(PWKBINFO[1], "Festplatte wird gewuchtet"_cp.view(), WIN_TITEL_OL);
   AKTWIN << '\n'

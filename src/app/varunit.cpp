@@ -1,5 +1,7 @@
 #include "app/varunit.h"
 
+#include "ui/saawin.h"
+
 using namespace plat::literals;
 
 namespace {
@@ -157,3 +159,8 @@ bool OBEIN = false, OBD = false, OBP = false, FIL1 = false;
 int16_t F1 = 0;
 plat::PStr<255> LFILENAME;
 plat::PStr<255> EXTEN;
+
+void FENSTERWEG(int slot) {
+  if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
+  PWKBINFO[slot] = nullptr;
+}

@@ -72,6 +72,10 @@ static_assert(sizeof(OBDAT) == 10773);
 
 extern EVENT EVENTINP;
 extern PWKB PWKBINFO[4];  // slots 1..3
+// Removes the window a slot holds and empties the slot.  A window taking a
+// slot that still holds one would lose the old one with its memory, and a
+// removed window must not be addressed through its slot again.
+void FENSTERWEG(int slot);
 extern bool BOFENSTERDA;
 extern bool BORESULT;
 extern uint16_t WDUMMY;

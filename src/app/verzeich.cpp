@@ -114,7 +114,7 @@ void LISTE::laufwerkfrage() {
     ch = plat::crt::READKEY();
   } while (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == 13));
   ende = ch == 13;
-  BORESULT = WINENTFERNEN(PWKBINFO[2]);
+  FENSTERWEG(2);
   if (!ende) laufwerkwechseln(ch);
 }
 
@@ -130,7 +130,7 @@ void LISTE::laufwerkwechseln(uint8_t buchstabe) {
     (void)plat::IORESULT();
   }
   suchpfad = plat::FEXPAND(ALLE).str();
-  BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);
   listenfenster();
   geladen = false;
 }
@@ -193,7 +193,7 @@ void LISTE::eintreten() {
     geladen = false;
   }
   suchpfad = VOLLPFAD(suchpfad);
-  BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);
   listenfenster();
 }
 
@@ -231,7 +231,7 @@ void LISTE::ausfuehren() {
       if (!gezeigt) zeigen();
     } while (EVENTINP.WTASTE != T_ESC);
   }
-  BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);
 }
 
 }  // namespace

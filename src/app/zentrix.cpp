@@ -92,9 +92,7 @@ void GRAPHIK() {
 }
 
 void FENSTER() {
-  // The window the slot held before (hidden, as after the welcome text)
-  // would be lost with its memory.
-  if (PWKBINFO[1] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[1]);
+  FENSTERWEG(1);  // the welcome window, hidden after its text
   PWKBINFO[1] = WINEINRICHTEN(3, 3, 76, 21);
   BORESULT = WINSCHATTENEIN(PWKBINFO[1]);
   BORESULT = WINSETTITEL(PWKBINFO[1], "Das ist ein Infotext"_cp, WIN_TITEL_OL);
@@ -349,8 +347,7 @@ void BEFEHL3(uint16_t id) {
 [[noreturn]] void PROGRAMMENDE() {
   CURSORON();
   DLGPUTOPTIONEN();
-  for (int slot : {1, 2})
-    if (PWKBINFO[slot] != nullptr) BORESULT = WINENTFERNEN(PWKBINFO[slot]);
+  for (int slot : {1, 2}) FENSTERWEG(slot);
   for (uint16_t bar : {HAUPTMENU, SYSMENU, FRAMENU, EDIMENU}) MNUENTFERNEN(bar);
   MSMCURSOROFF();
   crt::CLRSCR();

@@ -87,8 +87,8 @@ void zeigen(int c, int k) {
   if (n <= 0) return;
   uint16_t zeile[MAX_ZELLEN];
   for (int j = 0; j < n; ++j) zeile[j] = zelle(k + j);
-  uint16_t knopf = 0, mspalte = 0, mzeile = 0;
-  MSMGETPOSITION(knopf, mspalte, mzeile);
+  uint16_t mspalte = 0, mzeile = 0;
+  MSMZEIGERORT(mspalte, mzeile);
   uint16_t war = MSM_WAR_AUS;
   if (mzeile == f.WEZEILE && mspalte >= c && mspalte <= ende) war = MSMCURSOROFF();
   VIOSB2W(uint16_t(c), f.WEZEILE, uint16_t(n), 1, zeile);

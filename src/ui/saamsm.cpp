@@ -78,6 +78,18 @@ void MSMGETPOSITION(uint16_t& buttons, uint16_t& spalte, uint16_t& zeile) {
   }
 }
 
+void MSMZEIGERORT(uint16_t& spalte, uint16_t& zeile) {
+  sicherstellen();
+  if (!boTreiberDa) return;
+  const plat::MouseState& m = plat::mouse_state();
+  spalte = m.pointer_x;
+  zeile = m.pointer_y;
+  if (boTextKoordinaten) {
+    spalte = uint16_t(spalte / 8 + 1);
+    zeile = uint16_t(zeile / 8 + 1);
+  }
+}
+
 void MSMSETSOFTCURSOR(uint16_t screenmaske, uint16_t cursormaske) {
   sicherstellen();
   if (boTreiberDa) plat::mouse_text_pointer(MSM_SW_CURSOR, screenmaske, cursormaske);

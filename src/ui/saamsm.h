@@ -20,6 +20,10 @@ uint16_t MSMINIT();
 void MSMCURSORON();
 uint16_t MSMCURSOROFF();
 void MSMGETPOSITION(uint16_t& buttons, uint16_t& spalte, uint16_t& zeile);
+// Where the pointer is drawn, in the units of MSMGETPOSITION.  Unlike it,
+// this takes no button change from the queue that the events read, so a
+// drawing that asks where the pointer is cannot swallow a click.
+void MSMZEIGERORT(uint16_t& spalte, uint16_t& zeile);
 void MSMSETSOFTCURSOR(uint16_t screenmaske, uint16_t cursormaske);
 void MSMSETRATIO(uint16_t horizontal, uint16_t vertikal);
 bool MSMTREIBERSICHERN();

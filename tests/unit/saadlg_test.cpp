@@ -522,6 +522,29 @@ TEST_F(SaaDlg, InsertKeySwitchesModeAndCursorShape) {
   EXPECT_EQ(stop, 7);
 }
 
+// Drawing the input line looks where the pointer is; a click that came in
+// meanwhile still reaches the events, press and release.
+TEST_F(SaaDlg, DrawingTheInputLineLeavesAWaitingClickToTheEvents) {
+  DLGEINGABE feld{};
+  feld.STREINGABE.assign("text");
+  feld.WEATTR = 0x1F;
+  feld.WESPALTE = 10;
+  feld.WEZEILE = 5;
+  feld.WEBREITE = 15;
+  feld.WEMAXLAENGE = 20;
+  plat::mouse_report(12, 5, MSM_L_DOWN);
+  plat::mouse_report(12, 5, 0);
+  EVENT e{};
+  I_DLGEINGABE(feld, e, DLG_EINGABE_START);
+  EXPECT_EQ(text(10, 5, 4), "text");
+  std::vector<uint16_t> arten;
+  for (int i = 0; i < 6; ++i) {
+    UTLEVENT(e);
+    if (e.WART != EVENT_NULL && e.WART != EVENT_MOUSE_MOVE) arten.push_back(e.WART);
+  }
+  EXPECT_EQ(arten, (std::vector<uint16_t>{EVENT_L_PRESS, EVENT_L_RELEASE}));
+}
+
 TEST_F(SaaDlg, RestartingAFieldShowsItsNewText) {
   DLGEINGABE feld{};
   feld.STREINGABE.assign("alt und lang");
