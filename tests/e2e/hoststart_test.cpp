@@ -11,6 +11,7 @@
 #include <string>
 
 #include "harness.h"
+#include "programm.h"
 #include "restored.h"
 
 namespace fs = std::filesystem;
@@ -75,9 +76,6 @@ class HostStart : public ::testing::Test {
       t.send("\r");
     }
     ASSERT_TRUE(t.wait_row(1, "File")) << t.screen_text();
-  }
-  void waehlen(Terminal& t, char titel, char eintrag) {
-    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
   }
   void beenden(Terminal& t) {
     waehlen(t, 'f', 'q');

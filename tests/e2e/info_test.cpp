@@ -35,24 +35,19 @@ class Information : public e2e::Programm {
     for (const char* f : {"rired.hlp", "rired.idx"}) fs::copy_file(hilfe / f, dir / f);
   }
   void TearDown() override {
-    waehlen('f', 'q');
+    waehlen(t, 'f', 'q');
     EXPECT_EQ(t.wait_exit(), 0);
     e2e::expect_restored(t);
     fs::remove_all(drive);
     Programm::TearDown();
   }
-  void waehlen(char titel, char eintrag) {
-    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
-  }
-  void antwort(const std::string& text) { EXPECT_TRUE(t.confirm(text)) << text << "\n" << t.screen_text(); }
-  void leiste(const char* text) { ASSERT_TRUE(t.wait_row(1, text)) << text << "\n" << t.screen_text(); }
 
   fs::path drive;
 };
 
 TEST_F(Information, EveryCommandOfTheSystemBarShowsItsBoxAndTheBarComesBack) {
-  waehlen('t', 's');
-  leiste(kSystemBar);
+  waehlen(t, 't', 's');
+  leiste(t, kSystemBar);
   const std::pair<char, const char*> boxen[] = {
       {'i', "Das ist in dieser Version noch nicht eingebaut."},
       {'p', "Die CPU ist ein "},
@@ -61,22 +56,22 @@ TEST_F(Information, EveryCommandOfTheSystemBarShowsItsBoxAndTheBarComesBack) {
       {'b', "Biosdatum: "},
   };
   for (const auto& [taste, text] : boxen) {
-    waehlen('h', taste);
-    antwort(text);
-    leiste(kSystemBar);
+    waehlen(t, 'h', taste);
+    antwort(t, text);
+    leiste(t, kSystemBar);
   }
   for (const auto& [taste, text] : {std::pair{'v', "Betriebssystem: "}, std::pair{'h', "Zentrix Version: 1.0"},
                                     std::pair{'p', "D:\\;D:\\GAMES"}}) {
-    waehlen('s', taste);
-    antwort(text);
-    leiste(kSystemBar);
+    waehlen(t, 's', taste);
+    antwort(t, text);
+    leiste(t, kSystemBar);
   }
 
   // The two windows wait for Enter; Esc leaves them standing.
   for (const auto& [titel, taste, name, text] :
        {std::tuple{'h', 'd', "─Laufwerke─", "Laufwerk    Köpfe  Zylinder  Sektoren     Kapazität"},
         std::tuple{'s', 'e', "─Environmenttabelle─", "    Drück auf RETURN"}}) {
-    waehlen(titel, taste);
+    waehlen(t, titel, taste);
     ASSERT_TRUE(t.wait_text(text)) << t.screen_text();
     EXPECT_TRUE(t.wait_text(name)) << t.screen_text();
     t.send(kEsc);
@@ -84,21 +79,21 @@ TEST_F(Information, EveryCommandOfTheSystemBarShowsItsBoxAndTheBarComesBack) {
     EXPECT_TRUE(t.wait_text(text, 100)) << t.screen_text();
     t.send(kEnter);
     EXPECT_TRUE(t.wait_gone(name)) << t.screen_text();
-    leiste(kSystemBar);
+    leiste(t, kSystemBar);
   }
 
   // Speed does nothing at all.
   std::string vorher = t.screen_text();
-  waehlen('h', 's');
+  waehlen(t, 'h', 's');
   t.wait_taken();
   EXPECT_TRUE(t.wait_for([&] { return t.screen_text() == vorher; })) << t.screen_text();
 
-  waehlen('a', 'h');
-  leiste("Options");
+  waehlen(t, 'a', 'h');
+  leiste(t, "Options");
 }
 
 TEST_F(Information, AboutWalksThroughThirteenPages) {
-  waehlen('f', 'a');
+  waehlen(t, 'f', 'a');
   for (const char* erste : {"Zentrix dient zum dynamischen Auswuchten von Festplatten.",
                             "Daher werden Unwuchten auf Festplatten auch Dorbachereien genannt",
                             "Die Algorithmen zum Auswuchten wurden von Odan Brenkel entwickelt.",
@@ -111,12 +106,12 @@ TEST_F(Information, AboutWalksThroughThirteenPages) {
                             "Ambert, K.; Lummert, P.; Tirani, G.: Coupled sector imbalance;",
                             "Wuttel, H.; Brenkel, O.; Dorbacher, L.: The Yerk problem revisited,",
                             "Programmiert wurde Zentrix vom Zentrix-Team in unzähligen"})
-    antwort(erste);
-  leiste("Options");
+    antwort(t, erste);
+  leiste(t, "Options");
 }
 
 TEST_F(Information, DirListsTheDriveAndLeavesTheProgramsDirectoryCurrent) {
-  waehlen('t', 'd');
+  waehlen(t, 't', 'd');
   ASSERT_TRUE(t.wait_text("Directory Laufwerk wählen")) << t.screen_text();
   EXPECT_TRUE(t.wait_text("Welches Laufwerk möchtest Du sehn? (A,B,C...)"));
   t.send("d");
@@ -134,12 +129,12 @@ TEST_F(Information, DirListsTheDriveAndLeavesTheProgramsDirectoryCurrent) {
   ASSERT_TRUE(t.wait_text("Welches Laufwerk")) << t.screen_text();
   t.send(kEnter);
   EXPECT_TRUE(t.wait_gone("Directory")) << t.screen_text();
-  leiste("Options");
+  leiste(t, "Options");
   // The help files lie in the program's directory: it is current again.
-  waehlen('h', 't');
+  waehlen(t, 'h', 't');
   ASSERT_TRUE(t.wait_text("Alt+Buchstabe")) << t.screen_text();
   t.send(kEsc);
-  antwort("Das ist ein Info Test");
+  antwort(t, "Das ist ein Info Test");
 }
 
 }  // namespace

@@ -8,10 +8,24 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "harness.h"
 
 namespace e2e {
+
+// Alt with a title's hotkey, then an item's hotkey: a choice in the menus.
+inline void waehlen(Terminal& t, char titel, char eintrag) {
+  EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
+}
+// A message box that shows text, closed with Enter.
+inline void antwort(Terminal& t, std::string_view text, int ms = kWaitMs) {
+  EXPECT_TRUE(t.confirm(text, ms)) << text << "\n" << t.screen_text();
+}
+// The menu bar on row 1 shows the title.
+inline void leiste(Terminal& t, std::string_view titel) {
+  ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
+}
 
 class Programm : public ::testing::Test {
  protected:

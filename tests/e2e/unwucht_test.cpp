@@ -33,19 +33,13 @@ class Wuchten : public e2e::Programm {
  protected:
   void SetUp() override { starten({{"ZENTRIX_GRAPHICS", "text"}}); }
   void TearDown() override {
-    waehlen('f', 'q');
+    waehlen(t, 'f', 'q');
     EXPECT_EQ(t.wait_exit(), 0);
     Programm::TearDown();
   }
-  void waehlen(char titel, char eintrag) {
-    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
-  }
-  void antwort(const char* text, int ms = e2e::kWaitMs) {
-    ASSERT_TRUE(t.confirm(text, ms)) << text << "\n" << t.screen_text();
-  }
   // The test: the chart moves in characters, then the box names the imbalance.
   int testen() {
-    waehlen('t', 't');
+    waehlen(t, 't', 't');
     EXPECT_TRUE(t.wait_text("Ich teste die dynamische Unwucht der Festplatte...")) << t.screen_text();
     EXPECT_TRUE(t.wait_text("Sektor in Grad")) << t.screen_text();
     EXPECT_TRUE(t.wait_text("Yerks/Byte"));
@@ -88,18 +82,18 @@ TEST_F(Wuchten, TestFilterAndBalancingRun) {
   EXPECT_LE(rr, 129);
   EXPECT_FALSE(fs::exists(dir / "hd0.gew"));
 
-  waehlen('t', 'f');
+  waehlen(t, 't', 'f');
   for (const char* text : {"Ich teste nun den Grad der Verschmutzung des",
                            "Der Feinstaubfilter ist noch brauchbar,", "Mach das unter keinen Umständen selber!",
                            "Ich trau Dir nicht...", "Lass also nur einen Fachmann oder eine Fachfrau `ran. Klar?!"})
-    antwort(text);
+    antwort(t, text);
   EXPECT_EQ(lesen(dir / "hd0.gew"), std::string(40, '#'));
 
-  waehlen('r', 'w');
-  antwort("partiell ausgewuchtet. Der Vorgang dauert etwa 15 Sek.");
+  waehlen(t, 'r', 'w');
+  antwort(t, "partiell ausgewuchtet. Der Vorgang dauert etwa 15 Sek.");
   EXPECT_TRUE(t.wait_text("Festplatte wird gewuchtet")) << t.screen_text();
   EXPECT_TRUE(t.wait_text("Alocation         :")) << t.screen_text();
-  antwort("Ermittle mit Test, wieweit Deine", 2 * e2e::kWaitMs);
+  antwort(t, "Ermittle mit Test, wieweit Deine", 2 * e2e::kWaitMs);
   std::string hd4 = lesen(dir / "hd4.gew");
   int neu = std::atoi(hd4.c_str());
   EXPECT_EQ(hd4, std::to_string(neu) + "\r\n");

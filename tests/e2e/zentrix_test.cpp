@@ -14,6 +14,7 @@
 
 #include "dateien.h"
 #include "harness.h"
+#include "programm.h"
 #include "restored.h"
 
 namespace fs = std::filesystem;
@@ -81,16 +82,6 @@ class Installation : public ::testing::Test {
     EXPECT_TRUE(t.wait_for([&] { return t.row_text(25).rfind(" F10 oder ALT : Menu  ▒", 0) == 0; }))
         << t.row_text(25);
     EXPECT_TRUE(t.wait_row(1, "File")) << t.row_text(1);
-  }
-  void waehlen(Terminal& t, char titel, char eintrag) {
-    EXPECT_TRUE(t.choose(titel, eintrag)) << "Alt+" << titel << "\n" << t.screen_text();
-  }
-  void antwort(Terminal& t, const char* text) {
-    EXPECT_TRUE(t.confirm(text)) << text << "\n" << t.screen_text();
-  }
-  // The menu bar on row 1 of bar 0 (title "Options") or of a sub-bar.
-  void leiste(Terminal& t, const char* titel) {
-    ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
   }
   void beenden(Terminal& t) {
     waehlen(t, 'f', 'q');
