@@ -12,7 +12,8 @@ namespace zentrix {
 extern DISKPARM DISKP[8];
 extern DISKPARM HDISK[8];
 // Index of the highest floppy drive with heads and of the highest hard disk
-// that answered; -1 until one does, and never lowered by a later scan.
+// that answered; -1 until one does.  A later scan sets them again from what
+// answers then, so fewer drives lower them.
 extern int16_t DRIVEZ;
 extern int16_t HDRIVEZ;
 
