@@ -72,6 +72,17 @@ class Shell : public Terminal {
     for (size_t i = s.find(text); i != std::string::npos; i = s.find(text, i + 1)) ++n;
     return n;
   }
+  // Brings the stopped job back.  The shell can drop a line typed while it
+  // takes the terminal back from a stopped job, so fg is typed again until
+  // the shell names the job it continues.
+  bool fg(const std::string& job) {
+    for (int i = 0; i < 3; ++i) {
+      size_t from = output().size();
+      send("fg\n");
+      if (wait_for([&] { return output().find(job, from) != std::string::npos; }, 5000)) return true;
+    }
+    return false;
+  }
   bool cooked() const { return (tty_modes().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
 };
 
@@ -96,7 +107,7 @@ TEST(Jobs, StopAndContinueWhileAChildRunsLeaveTheTerminalToTheChild) {
   sh.send("\x1a");  // Ctrl-Z: the job stops, the shell has the terminal
   ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();
   EXPECT_NE(sh.screen_text().find("Stopped"), std::string::npos) << sh.screen_text();
-  sh.send("fg\n");
+  ASSERT_TRUE(sh.fg("progs/kind")) << sh.screen_text();
   sh.pump(300);
   EXPECT_FALSE(sh.alt_screen());
   EXPECT_TRUE(sh.cooked());
@@ -145,7 +156,7 @@ TEST(Jobs, StartedInTheBackgroundItWaitsForTheForeground) {
   ASSERT_TRUE(sh.wait_report("Stopped", from)) << sh.screen_text();
   EXPECT_FALSE(sh.alt_screen());
   EXPECT_EQ(sh.settings(), before);
-  sh.send("fg\n");
+  ASSERT_TRUE(sh.fg("progs/showcase")) << sh.screen_text();
   ASSERT_TRUE(sh.wait_text("Taste?")) << sh.screen_text();
   EXPECT_TRUE(sh.alt_screen());
   size_t n = sh.prompts();
