@@ -67,15 +67,21 @@ uint16_t MSMCURSOROFF() {
   return MSM_WAR_AUS;
 }
 
+namespace {
+// Driver pixels as the caller asked for them: 1-based cells or pixels.
+void IN_EINHEITEN(uint16_t& spalte, uint16_t& zeile) {
+  if (!boTextKoordinaten) return;
+  spalte = uint16_t(spalte / 8 + 1);
+  zeile = uint16_t(zeile / 8 + 1);
+}
+}  // namespace
+
 void MSMGETPOSITION(uint16_t& buttons, uint16_t& spalte, uint16_t& zeile) {
   sicherstellen();
   if (!boTreiberDa) return;
   plat::poll();
   plat::mouse_position(buttons, spalte, zeile);
-  if (boTextKoordinaten) {
-    spalte = uint16_t(spalte / 8 + 1);
-    zeile = uint16_t(zeile / 8 + 1);
-  }
+  IN_EINHEITEN(spalte, zeile);
 }
 
 void MSMZEIGERORT(uint16_t& spalte, uint16_t& zeile) {
@@ -84,10 +90,7 @@ void MSMZEIGERORT(uint16_t& spalte, uint16_t& zeile) {
   const plat::MouseState& m = plat::mouse_state();
   spalte = m.pointer_x;
   zeile = m.pointer_y;
-  if (boTextKoordinaten) {
-    spalte = uint16_t(spalte / 8 + 1);
-    zeile = uint16_t(zeile / 8 + 1);
-  }
+  IN_EINHEITEN(spalte, zeile);
 }
 
 void MSMSETSOFTCURSOR(uint16_t screenmaske, uint16_t cursormaske) {
