@@ -85,6 +85,19 @@ B& antworter(bool mouse = false) {
   return ref;
 }
 
+// Keys as an xterm sends them, for the scripted user.
+inline constexpr const char* UP = "\x1b[A";
+inline constexpr const char* DOWN = "\x1b[B";
+inline constexpr const char* RIGHT = "\x1b[C";
+inline constexpr const char* LEFT = "\x1b[D";
+inline constexpr const char* HOME = "\x1b[H";
+inline constexpr const char* END = "\x1b[F";
+inline constexpr const char* PGUP = "\x1b[5~";
+inline constexpr const char* PGDN = "\x1b[6~";
+inline constexpr const char* F1 = "\x1bOP";
+inline constexpr const char* F2 = "\x1bOQ";
+inline constexpr const char* ESC = "\x1b";
+
 // The program's start on the machine just installed: drive C: on the test's
 // folder and current, then the modules the commands stand on, in order.
 inline void module_starten(const std::string& laufwerk_c) {

@@ -27,15 +27,8 @@ using namespace zentrix;
 
 std::string cp(std::string_view utf8) { return plat::utf8_to_cp437(utf8); }
 
-constexpr const char* UP = "\x1b[A";
-constexpr const char* DOWN = "\x1b[B";
-constexpr const char* RIGHT = "\x1b[C";
-constexpr const char* LEFT = "\x1b[D";
-constexpr const char* HOME = "\x1b[H";
-constexpr const char* END = "\x1b[F";
-constexpr const char* PGUP = "\x1b[5~";
-constexpr const char* PGDN = "\x1b[6~";
-constexpr const char* ESC = "\x1b";
+using testutil::DOWN, testutil::END, testutil::ESC, testutil::HOME, testutil::LEFT, testutil::PGDN,
+    testutil::PGUP, testutil::RIGHT, testutil::UP;
 
 enum class Modus { ASCII, DEZ, HEX };
 

@@ -79,13 +79,12 @@ class Nutzer : public Antworter {
   bool nach_esc_ = false;
 };
 
-// Cursor keys and the other keys as a terminal sends them.
-inline constexpr const char* HOCH = "\x1b[A";
-inline constexpr const char* RUNTER = "\x1b[B";
-inline constexpr const char* BILDHOCH = "\x1b[5~";
-inline constexpr const char* BILDRUNTER = "\x1b[6~";
+// The keys of antwort_fixture.h under the names these tests use, and Enter.
+inline constexpr const char* HOCH = UP;
+inline constexpr const char* RUNTER = DOWN;
+inline constexpr const char* BILDHOCH = PGUP;
+inline constexpr const char* BILDRUNTER = PGDN;
 inline constexpr const char* EINGABE = "\r";
-inline constexpr const char* ESC = "\x1b";
 
 // Starts DOS with this environment on this machine, and the interface.
 inline Nutzer& info_start(const std::vector<std::string>& umgebung = {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"},

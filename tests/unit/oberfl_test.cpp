@@ -26,13 +26,7 @@ using namespace zentrix;
 
 std::string cp(std::string_view utf8) { return plat::utf8_to_cp437(utf8); }
 
-constexpr const char* UP = "\x1b[A";
-constexpr const char* DOWN = "\x1b[B";
-constexpr const char* PGUP = "\x1b[5~";
-constexpr const char* PGDN = "\x1b[6~";
-constexpr const char* F1 = "\x1bOP";
-constexpr const char* F2 = "\x1bOQ";
-constexpr const char* ESC = "\x1b";
+using testutil::DOWN, testutil::ESC, testutil::F1, testutil::F2, testutil::PGDN, testutil::PGUP, testutil::UP;
 
 class Oberflaeche : public ::testing::Test {
  protected:
