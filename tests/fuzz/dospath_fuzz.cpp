@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzzordner.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
 #include "platform/term/headless.h"
@@ -55,13 +56,7 @@ void pruefe_aufloesung(std::string_view path, bool neu) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  ordner = dir;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(ordner, ec);
-  });
+  ordner = fuzz_ordner();
   verzeichnis("games");
   verzeichnis("games/save");
   verzeichnis("Long Folder Name");

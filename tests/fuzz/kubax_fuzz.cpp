@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "fuzzordner.h"
 #include "app/kubax.h"
 #include "platform/pc/dosfs.h"
 #include "platform/term/headless.h"
@@ -39,13 +40,7 @@ long groesse() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  ordner = dir;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(ordner, ec);
-  });
+  ordner = fuzz_ordner();
   host = &plat::install_headless();
   plat::unmount_all_drives();
   if (!plat::mount_drive('C', ordner)) std::abort();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzordner.h"
 #include "oberflaeche_start.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/keyboard.h"
@@ -70,18 +71,10 @@ void leeren() {
   rechner->output().clear();
 }
 
-void aufraeumen() {
-  std::error_code ec;
-  std::filesystem::remove_all(ordner, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/zentrix-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  ordner = dir;
-  std::atexit(aufraeumen);
+  ordner = fuzz_ordner();
   setenv("ZENTRIX_SOUND", "none", 1);
   auto b = std::make_unique<Fuzzrechner>();
   rechner = b.get();
