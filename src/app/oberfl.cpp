@@ -9,6 +9,7 @@
 #include "platform/pc/console.h"
 #include "platform/pc/dosexec.h"
 #include "platform/pc/dosfile.h"
+#include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
 #include "ui/saadlg.h"
 #include "ui/saamnu.h"
@@ -39,6 +40,39 @@ std::string OBPFAD() {
   return pfad + std::string(OBDATEINAME.view());
 }
 
+// What the file held at the start.  The table goes back only when it changed
+// since, so that leaving a bar does not write over a file it could not read;
+// a changed table keeps such a file beside it as HDOB.BAK first.
+enum class DATEISTAND { FEHLT, GELESEN, UNLESBAR };
+DATEISTAND STAND = DATEISTAND::FEHLT;
+OBDAT GELADEN;
+
+// Only a missing file means an empty table; one that is there but does not
+// even give its attributes (a device) fails to open, and is kept.
+bool FEHLT(const std::string& pfad) {
+  return !EXISTS(plat::PStr<255>(pfad)) && (plat::DOSERROR == 2 || plat::DOSERROR == 3);
+}
+
+void GELADENMERKEN(DATEISTAND stand) {
+  STAND = stand;
+  std::memcpy(&GELADEN, &OBDATE, sizeof(OBDAT));
+}
+
+// The unreadable file as HDOB.BAK beside it; an older copy gives way, but
+// only to what can be moved (a device cannot).
+bool SICHERN(const std::string& pfad) {
+  if (!EXISTS(plat::PStr<255>(pfad))) return false;
+  std::string kopie = pfad.substr(0, pfad.size() - OBDATEINAME.size()) + "HDOB.BAK";
+  plat::File alt;
+  alt.assign(kopie);
+  alt.erase();
+  (void)plat::IORESULT();
+  plat::File f;
+  f.assign(pfad);
+  f.rename(kopie);
+  return plat::IORESULT() == 0;
+}
+
 void LEEREN() {
   for (OBREC& e : OBDATE) {
     e.FILENAME.assign("                        ");
@@ -64,8 +98,10 @@ bool OBSATZ(const uint8_t* bytes, std::size_t n) {
 void OBLESEN() {
   LEEREN();
   OBEIN = false;
+  GELADENMERKEN(DATEISTAND::FEHLT);
   std::string pfad = OBPFAD();
-  if (!EXISTS(plat::PStr<255>(pfad))) return;
+  if (FEHLT(pfad)) return;
+  GELADENMERKEN(DATEISTAND::UNLESBAR);
   plat::CheckedIo checked;
   plat::File f;
   f.assign(pfad);
@@ -86,12 +122,22 @@ void OBLESEN() {
   }
   f.close();
   (void)plat::IORESULT();
+  GELADENMERKEN(DATEISTAND::GELESEN);
 }
 
 void OBFILEANLEGEN() {
+  std::string pfad = OBPFAD();
+  if (STAND != DATEISTAND::FEHLT && std::memcmp(&OBDATE, &GELADEN, sizeof(OBDAT)) == 0 && !FEHLT(pfad)) return;
   plat::CheckedIo checked;
+  if (STAND == DATEISTAND::UNLESBAR) {
+    if (!SICHERN(pfad)) {
+      DLGINFO("Ich kann die Konfigurationsdaten nicht speichern."_cp, DLG_KRITISCH);
+      return;
+    }
+    STAND = DATEISTAND::FEHLT;  // kept: from now on the table is written as it is
+  }
   plat::File f;
-  f.assign(OBPFAD());
+  f.assign(pfad);
   f.rewrite(sizeof(OBDAT));
   if (plat::IORESULT() != 0) {
     DLGINFO("Ich kann das Konfigurationsfile\rder Benutzeroberfläche nicht anlegen."_cp,
@@ -102,7 +148,7 @@ void OBFILEANLEGEN() {
   // A failed write is dropped with the file object: the old table stays.
   if (plat::IORESULT() == 0) {
     f.close();
-    if (plat::IORESULT() == 0) return;
+    if (plat::IORESULT() == 0) return GELADENMERKEN(DATEISTAND::GELESEN);
   }
   DLGINFO("Ich kann die Konfigurationsdaten nicht speichern."_cp, DLG_KRITISCH);
 }

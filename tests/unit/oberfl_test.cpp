@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ class Oberflaeche : public ::testing::Test {
     plat::CHDIR("C:\\RIRED");
     for (int16_t& r : REKLAME) r = 0;
     for (OBREC& e : OBDATE) e = OBREC{};
+    OBLESEN();  // no file yet: what the run knows of it starts afresh
     NR = 1;
     OBD = OBP = FIL1 = false;
     ELNAME.clear();
@@ -269,6 +272,103 @@ TEST_F(Oberflaeche, ALongFileIsReadAsItsFirstRecord) {
   EXPECT_TRUE(OBDATE[1].DATA);
   EXPECT_EQ(OBDATE[1].FILENAME.str(), "C:\\");
   EXPECT_TRUE(user->bilder.empty());
+}
+
+TEST_F(Oberflaeche, ATableThatCouldNotBeReadIsKeptUntilItIsChangedThenKeptAsABackup) {
+  // Fourteen entries, then cut, emptied or replaced by what is no table.
+  std::string voll(10773, '\0');
+  for (int i = 1; i <= 14; ++i) {
+    voll[std::size_t(i * 513 + 256)] = 1;
+    voll[std::size_t(i * 513 + 257)] = 'x';
+    voll[std::size_t(i * 513 + 512)] = 1;
+  }
+  const std::string lesen = cp("Ich kann die Konfigurationsdaten nicht lesen.");
+  const std::string oeffnen = cp("die Benutzeroberfläche nicht öffnen.");
+  struct Fall {
+    const char* was;
+    void (*anlegen)(const testutil::TempDrive&, const std::string&);
+    std::string meldung;
+    bool beiseite = true;  // a change can move it aside
+  } faelle[] = {
+      {"cut by one byte", [](const testutil::TempDrive& d, const std::string& v) { d.file("rired/hdob.cnf", v.substr(0, 10772)); }, lesen},
+      {"100 bytes", [](const testutil::TempDrive& d, const std::string& v) { d.file("rired/hdob.cnf", v.substr(0, 100)); }, lesen},
+      {"empty", [](const testutil::TempDrive& d, const std::string&) { d.file("rired/hdob.cnf", ""); }, lesen},
+      {"a directory", [](const testutil::TempDrive& d, const std::string&) { d.file("rired/hdob.cnf/drin", "mine"); }, oeffnen},
+      {"a FIFO", [](const testutil::TempDrive& d, const std::string&) { ASSERT_EQ(::mkfifo(d.host("rired/hdob.cnf").c_str(), 0644), 0); }, oeffnen},
+      {"a link to a device", [](const testutil::TempDrive& d, const std::string&) { ASSERT_EQ(::symlink("/dev/zero", d.host("rired/hdob.cnf").c_str()), 0); }, oeffnen, false},
+  };
+  auto stand = [&](const std::string& rel) {
+    struct stat st {};
+    if (::lstat(drive.host(rel).c_str(), &st) != 0) return std::string("none");
+    if (S_ISREG(st.st_mode)) return drive.read(rel);
+    return std::string(S_ISDIR(st.st_mode) ? "dir" : S_ISFIFO(st.st_mode) ? "fifo" : "link");
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    std::filesystem::remove_all(drive.host("rired/hdob.cnf"));
+    std::filesystem::remove_all(drive.host("rired/HDOB.BAK"));
+    drive.file("rired/HDOB.BAK", "an older copy");
+    f.anlegen(drive, voll);
+    const std::string vorher = stand("rired/hdob.cnf");
+    user->bilder.clear();
+    tasten({"\r"});
+    OBLESEN();
+    EXPECT_TRUE(user->gesehen(f.meldung));
+    EXPECT_TRUE(namen().empty());
+
+    // Leaving the bar without a change: the file stays as it was.
+    user->bilder.clear();
+    OBFILEANLEGEN();
+    EXPECT_TRUE(user->bilder.empty());
+    EXPECT_EQ(stand("rired/hdob.cnf"), vorher);
+    EXPECT_EQ(drive.read("rired/HDOB.BAK"), "an older copy");
+
+    OBDATE[0].DATA = true;
+    if (!f.beiseite) {
+      // What cannot be moved aside is not written over: the table could not be saved.
+      tasten({"\r"});
+      OBFILEANLEGEN();
+      EXPECT_TRUE(user->gesehen(cp("Ich kann die Konfigurationsdaten nicht speichern.")));
+      EXPECT_EQ(stand("rired/hdob.cnf"), vorher);
+      EXPECT_EQ(drive.read("rired/HDOB.BAK"), "an older copy");
+      continue;
+    }
+    // A change goes into the file, the old one beside it; the next change
+    // leaves that copy alone.
+    OBFILEANLEGEN();
+    EXPECT_TRUE(user->bilder.empty());
+    EXPECT_EQ(stand("rired/HDOB.BAK"), vorher);
+    std::string neu = drive.read("rired/hdob.cnf");
+    ASSERT_EQ(neu.size(), 10773u);
+    EXPECT_EQ(neu[512], '\x01');
+    eintraege(1);
+    OBFILEANLEGEN();
+    EXPECT_EQ(stand("rired/HDOB.BAK"), vorher);
+    EXPECT_EQ(drive.read("rired/hdob.cnf")[1025], '\x01');
+  }
+  if (std::filesystem::is_directory(drive.host("rired/HDOB.BAK"))) {
+    EXPECT_EQ(drive.read("rired/HDOB.BAK/drin"), "mine");
+  }
+}
+
+TEST_F(Oberflaeche, ATableThatWasReadIsWrittenOnlyWhenItChanged) {
+  // A file longer than its record stays whole until the table changes.
+  std::string lang(20000, '\x07');
+  lang.replace(0, 10773, std::string(10773, '\0'));
+  drive.file("rired/hdob.cnf", lang);
+  OBLESEN();
+  OBFILEANLEGEN();
+  EXPECT_EQ(drive.read("rired/hdob.cnf"), lang);
+  OBDATE[0].DATA = true;
+  OBFILEANLEGEN();
+  EXPECT_EQ(drive.read("rired/hdob.cnf").size(), 10773u);
+  EXPECT_FALSE(drive.has_entry("rired/HDOB.BAK")) << "a file that was read needs no copy";
+
+  // Without a file the empty table is written all the same.
+  std::filesystem::remove(drive.host("rired/hdob.cnf"));
+  OBLESEN();
+  OBFILEANLEGEN();
+  EXPECT_EQ(drive.read("rired/hdob.cnf").size(), 10773u);
 }
 
 TEST_F(Oberflaeche, EnterStartsTheHighlightedProgramAndTheScreenComesBack) {

@@ -105,6 +105,7 @@ class Zentrix : public ::testing::Test {
     testutil::module_starten(drive.root());
     drive.file("rired/zen-trix.exe", "program");
     plat::CHDIR("C:\\RIRED");
+    zentrix::OBLESEN();  // no file yet: what the run knows of it starts afresh
     NERV = 0;
     for (int16_t& r : REKLAME) r = 0;
   }
