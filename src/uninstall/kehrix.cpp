@@ -8,6 +8,7 @@
 #include "platform/pc/dosfile.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
+#include "platform/runtime.h"
 #include "platform/term/tty.h"
 
 namespace kehrix {
@@ -36,6 +37,33 @@ void TON() {
   plat::crt::NOSOUND();
 }
 
+// The answer, a line typed with echo.  As at a DOS prompt, Ctrl-C, Ctrl-Break
+// (0 and 0) and the end of input (Ctrl-D) end the program at once, nothing
+// deleted.
+std::string ANTWORT() {
+  using namespace plat::crt;
+  std::string zeile;
+  for (;;) {
+    uint8_t c = READKEY();
+    if (c == 0 && READKEY() != 0) continue;  // extended keys do not edit the line
+    if (c == 0 || c == 3 || c == 4) {
+      WRITELN("^C");
+      plat::halt(ABBRUCHCODE);
+    }
+    if (c == 13) {
+      WRITELN();
+      return zeile;
+    }
+    if (c == 8 && !zeile.empty()) {
+      zeile.pop_back();
+      WRITE("\b \b");
+    } else if (c >= 32 && zeile.size() < 255) {
+      zeile += char(c);
+      WRITE(char(c));
+    }
+  }
+}
+
 }  // namespace
 
 void KEHRIX() {
@@ -44,7 +72,7 @@ void KEHRIX() {
   CLRSCR();
   WRITELN();
   WRITE("  Soll ich ZENTRIX wirklich von der Platte löschen? j,n "_cp);
-  std::string zeile = READLN();
+  std::string zeile = ANTWORT();
   char C = zeile.empty() ? '\r' : zeile[0];
   if (C != 'j' && C != 'J') return;
 

@@ -5,7 +5,9 @@
 
 namespace kehrix {
 
-// The whole program; every failure is silent.
+// The whole program; every failure is silent.  Ctrl-C, Ctrl-Break or the
+// end of input at the question end it with ABBRUCHCODE and nothing deleted.
 void KEHRIX();
+inline constexpr int ABBRUCHCODE = 255;
 
 }  // namespace kehrix

@@ -120,6 +120,21 @@ TEST_F(Kehrix, AnythingButJLeavesEverything) {
   EXPECT_EQ(inhalt(rired), kShipped);
 }
 
+TEST_F(Kehrix, CtrlCOrCtrlDAtTheQuestionEndsItWithNothingDeleted) {
+  installieren();
+  for (const char* taste : {"\x03", "\x04"}) {
+    SCOPED_TRACE(int(taste[0]));
+    Terminal t;
+    starten(t);
+    t.send(std::string("j") + taste + "j\r");
+    EXPECT_EQ(t.wait_exit(), 255);
+    EXPECT_EQ(t.row_text(2), std::string(kQuestion) + "j^C");
+    EXPECT_EQ(t.screen_text().find(kFinal), std::string::npos);
+    expect_restored(t);
+    EXPECT_EQ(inhalt(rired), kShipped);
+  }
+}
+
 TEST_F(Kehrix, ATerminalClosedAfterTheAnswerStopsNothing) {
   installieren();
   {

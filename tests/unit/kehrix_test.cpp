@@ -16,9 +16,12 @@
 
 #include "platform/cp437.h"
 #include "platform/memory.h"
+#include "platform/pc/console.h"
 #include "platform/pc/dosfs.h"
+#include "platform/pc/keyboard.h"
 #include "platform/pc/speaker.h"
 #include "platform/pc/video.h"
+#include "platform/runtime.h"
 #include "platform/term/headless.h"
 #include "tempdrive.h"
 #include "uninstall/kehrix.h"
@@ -142,6 +145,45 @@ TEST_F(Kehrix, OnlyJOrJAsFirstCharacterGoesOn) {
     EXPECT_EQ(std::filesystem::exists(drive->host("rired")), !c.yes);
     std::filesystem::remove_all(drive->host("rired"));
   }
+}
+
+TEST_F(Kehrix, CtrlCCtrlBreakAndTheEndOfInputEndItAtOnceWithNothingDeleted) {
+  struct Case {
+    const char* what;
+    std::string before, after;  // typed around the break
+    bool ctrl_break;
+  } cases[] = {
+      {"Ctrl-C", "", "\x03", false},
+      {"Ctrl-C after the answer", "j", "\x03", false},
+      {"Ctrl-D", "J", "\x04", false},
+      {"Ctrl-Break", "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    install();
+    host->type(c.before + c.after);
+    if (c.ctrl_break) ASSERT_TRUE(plat::push_key(0x0000));
+    // What a user types next never gets there.
+    host->type_at(host->monotonic_us() + 1'000'000, "j\r");
+    int code = -1;
+    try {
+      kehrix::KEHRIX();
+    } catch (const plat::ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, kehrix::ABBRUCHCODE);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(row(2), trimmed(kQuestion + c.before + "^C"));
+    EXPECT_EQ(row(3), "");
+    EXPECT_EQ(left_in("rired"), kFiles);
+    EXPECT_FALSE(host->script_empty());
+    std::filesystem::remove_all(drive->host("rired"));
+    SetUp();  // a machine without the keys left
+  }
+  // Cursor keys and Backspace do not end it: they are ignored or edit.
+  install();
+  EXPECT_EQ(run("x\x1b[A\bj"), 20);
+  EXPECT_EQ(row(2), trimmed(kQuestion + "j"));
 }
 
 TEST_F(Kehrix, DeletesTheListedFilesOfTheCurrentDirectoryOnlyAndASecondRunIsSilent) {
