@@ -57,12 +57,12 @@ std::string_view ATTRIBUTTEXT(uint8_t attr) {
   return ATTRIBUTUNBEKANNT.view();
 }
 
-// The full form of a search path.  FEXPAND holds 79 characters; a longer
-// path was built from an expanded one and is taken whole, so that a cut
-// pattern never lists another directory.
+// The full form of a search path.  One longer than DOS allows has none; it
+// is kept whole, so that the search refuses it instead of listing another
+// directory under a cut name.
 std::string VOLLPFAD(const std::string& pfad) {
-  if (pfad.size() > 79) return pfad;
-  return plat::FEXPAND(pfad).str();
+  const plat::PStr<plat::kMaxPath> voll = plat::FEXPAND(pfad);
+  return voll.empty() ? pfad : voll.str();
 }
 
 // The state of one listing.
@@ -180,7 +180,14 @@ void LISTE::eintreten() {
       if (plat::IORESULT() != 0) DLGINFO("Ich kann das Directory nicht setzen."_cp, DLG_WARNUNG);
       suchpfad = WURZEL;
     } else {
-      suchpfad = suchpfad.substr(0, suchpfad.size() - 3) + e.Name.str() + "\\" + std::string(ALLE);
+      std::string tiefer = suchpfad.substr(0, suchpfad.size() - 3) + e.Name.str() + "\\" + std::string(ALLE);
+      // A search path longer than DOS allows names no directory: the
+      // listing stays where it is.
+      if (tiefer.size() > plat::kMaxPath) {
+        DLGINFO("Ich kann das Directory nicht setzen."_cp, DLG_WARNUNG);
+        return;
+      }
+      suchpfad = tiefer;
     }
     geladen = false;
     zeile = 0;

@@ -194,8 +194,8 @@ class DateiLaden {
   // The file a, in the directory that is current now.
   bool annehmen(std::string_view a, STRING& name) {
     plat::PStr<79> voll = plat::FEXPAND(a);
-    // A full path that fills FEXPAND's result may have lost its end.
-    if (voll.size() == voll.capacity()) {
+    // FEXPAND gives nothing for a full path longer than DOS allows.
+    if (voll.empty()) {
       I_DLGFEHLERNUMMER(DOS_PATH_NOT_FOUND);
       return false;
     }

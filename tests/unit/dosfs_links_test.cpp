@@ -1,11 +1,16 @@
 // Symbolic links in the DOS view: deleting one removes the link and nothing
-// else; an attribute change never reaches through it to the file it names.
+// else; an attribute change never reaches through it to the file it names;
+// a search leaves out those that lead out of the drive.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/pc/dosfs.h"
 #include "platform/term/headless.h"
@@ -94,4 +99,39 @@ TEST_F(DosLinks, AttributesNeverChangeALinksTarget) {
   // The file itself still takes them.
   EXPECT_EQ(set_attributes("RO.DAT", ARCHIVE), 0);
   EXPECT_EQ(drive->mode("ro.dat"), 0644u);
+}
+
+TEST_F(DosLinks, SearchesLeaveOutLinksThatLeadOutOfTheDrive) {
+  drive->dir("sub/deeper");
+  outside->dir("elsewhere");
+  struct Case {
+    std::string target, name;
+    bool listed;
+  } cases[] = {
+      {outside->host("elsewhere"), "out", false},  // a folder of another tree
+      {"../..", "sub/up2", false},                  // above the drive's root
+      {"/", "root", false},
+      {outside->host("far.dat"), "far.dat", false},  // a file outside
+      {"sub", "in", true},                           // a folder of the drive
+      {"..", "sub/back", true},
+      {"rw.dat", "rw2.dat", true},
+  };
+  for (const Case& c : cases) link(c.target, c.name);
+  std::vector<std::string> root, sub;
+  SearchRec s;
+  for (FINDFIRST("C:\\*.*", ANYFILE, s); DOSERROR == 0; FINDNEXT(s)) root.push_back(s.Name.str());
+  for (FINDFIRST("C:\\SUB\\*.*", ANYFILE, s); DOSERROR == 0; FINDNEXT(s)) sub.push_back(s.Name.str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dos = c.name;
+    for (char& ch : dos) ch = ch == '/' ? '\\' : char(std::toupper(uint8_t(ch)));
+    const std::vector<std::string>& in = dos.rfind("SUB\\", 0) == 0 ? sub : root;
+    const std::string last = dos.substr(dos.rfind('\\') + 1);
+    EXPECT_EQ(std::count(in.begin(), in.end(), last), c.listed ? 1 : 0);
+    // Typed by name it is what it always was: inside it opens, outside it is refused.
+    uint8_t a = 0;
+    EXPECT_EQ(get_attributes("C:\\" + dos, a), c.listed ? 0 : doserr::kAccessDenied);
+  }
+  EXPECT_EQ(std::count(root.begin(), root.end(), "SUB"), 1);
+  EXPECT_EQ(std::count(sub.begin(), sub.end(), "DEEPER"), 1);
 }

@@ -704,11 +704,17 @@ TEST_F(DosFs, NoPathIsCutIntoAnotherName) {
   EXPECT_EQ(get_attributes("LEVELHXX\\A.TX", a), 3);
   EXPECT_EQ(FEXPAND("ABCDEFGH.TXT"), dos + "\\ABCDEFGH.TXT");
   EXPECT_EQ(FEXPAND("LEVELHXX\\A.TX"), "") << "cut, it would name another file";
+  // A search pattern is a full path too: 79 characters are searched, 80 not.
   SearchRec s;
   FINDFIRST("LEVELHXX\\*.*", ANYFILE, s);
-  EXPECT_EQ(DOSERROR, 0) << "the directory itself is short enough";
-  FINDFIRST("LEVELHXX\\A.TX", ANYFILE, s);
   EXPECT_EQ(DOSERROR, 0);
+  EXPECT_EQ(s.Name, ".");
+  FINDFIRST("LEVELHXX\\A.TX", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
+  FINDFIRST(dos + "\\LEVELHXX\\Q.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 18) << "79 characters: searched, nothing matches";
+  FINDFIRST(dos + "\\LEVELHXX\\QQ.*", ANYFILE, s);
+  EXPECT_EQ(DOSERROR, 3);
 
   // Function 43h takes a name of at most 128 bytes with its NUL; a longer
   // one is no name at all, even where its first 127 name a file.
@@ -844,13 +850,19 @@ TEST_F(DosFs, ReadOnlyIsTheOwnersWriteBit) {
   EXPECT_EQ(set_attributes("A.TXT", ARCHIVE), 0);
   EXPECT_EQ(mode(a), 0664u) << "back to what the mode had";
 
-  // A directory's is reported, never set.
+  // A directory has none: its mode is neither shown nor changed, and a
+  // folder without its owner's write bit is a plain directory (10h).
   ::chmod(dir.c_str(), 0775);
   EXPECT_EQ(set_attributes("ORDNER", READONLY), 0);
   EXPECT_EQ(mode(dir), 0775u);
+  for (mode_t m : {0555, 0500, 0755}) {
+    SCOPED_TRACE(m);
+    ::chmod(dir.c_str(), m);
+    EXPECT_EQ(get_attributes("ORDNER", at), 0);
+    EXPECT_EQ(at, DIRECTORY);
+    EXPECT_EQ(find_all("ORDNER", DIRECTORY), (std::vector<Seen>{{"ORDNER", DIRECTORY}}));
+  }
   ::chmod(dir.c_str(), 0555);
-  EXPECT_EQ(get_attributes("ORDNER", at), 0);
-  EXPECT_EQ(at, DIRECTORY | READONLY);
   EXPECT_EQ(set_attributes("ORDNER", 0), 0);
   EXPECT_EQ(mode(dir), 0555u);
 }
@@ -871,6 +883,9 @@ TEST_F(DosFs, HiddenSystemAndArchiveAreKeptInTheExtendedAttribute) {
       {"A.TXT", READONLY | HIDDEN | SYSFILE | ARCHIVE, READONLY | HIDDEN | SYSFILE | ARCHIVE, "0x26"},
       {"A.TXT", 0, 0, "0x00"},
       {"ORDNER", HIDDEN, DIRECTORY | HIDDEN, "0x02"},
+      // A directory keeps HIDDEN and SYSTEM only; ARCHIVE is let go.
+      {"ORDNER", HIDDEN | SYSFILE | ARCHIVE, DIRECTORY | HIDDEN | SYSFILE, "0x06"},
+      {"ORDNER", ARCHIVE, DIRECTORY, "0x00"},
       {"DOT", ARCHIVE, HIDDEN | ARCHIVE, nullptr},  // the name makes it hidden
   };
   const std::string dot = dos_name_of(".dot");
@@ -900,6 +915,11 @@ TEST_F(DosFs, HiddenSystemAndArchiveAreKeptInTheExtendedAttribute) {
   ::setxattr(a.c_str(), "user.DOSATTRIB", "\x03\x00binary", 8, 0);
   EXPECT_EQ(get_attributes("A.TXT", at), 0);
   EXPECT_EQ(at, ARCHIVE);
+  // Another program's ARCHIVE on a directory does not make it "any other"
+  // kind of entry.
+  ::setxattr(drive->host("ordner").c_str(), "user.DOSATTRIB", "0x30", 4, 0);
+  EXPECT_EQ(get_attributes("ORDNER", at), 0);
+  EXPECT_EQ(at, DIRECTORY);
 }
 
 TEST_F(DosFs, WhereNothingCanBeKeptOnlyHiddenAndSystemAreRefused) {

@@ -517,7 +517,7 @@ TEST_F(DateiDialog, BadDirectoriesAreReportedAndTheDialogGoesOn) {
   } faelle[] = {
       {"nodir\\*.*", 3},                          // path not found
       {"schleife\\*.*", 5},                       // a symbolic link to itself
-      {"draussen\\*.*", 5},                       // a link out of the drive
+      {"draussen\\*.*", 5},                       // a link out of the drive (not listed)
       {"q:", 15},                                 // no such drive
       {"d:", 5},                                  // its search fails: back to C:
       {"langername.txt", 2},                      // a name DOS would cut
@@ -528,7 +528,7 @@ TEST_F(DateiDialog, BadDirectoriesAreReportedAndTheDialogGoesOn) {
     eintippen(f.getippt);
     fehlermeldung(f.fehler);
     pruefe([] {
-      EXPECT_EQ(liste(), (std::vector<std::string>{"[DRAUSSEN]", "[SUB]", "[WEG]", "x.c"}));
+      EXPECT_EQ(liste(), (std::vector<std::string>{"[SUB]", "[WEG]", "x.c"}));
       EXPECT_EQ(verzeichnis(), "C:\\");
     });
   }
@@ -549,7 +549,6 @@ TEST_F(DateiDialog, BadDirectoriesAreReportedAndTheDialogGoesOn) {
   fehlermeldung(3);
   // The current directory gone while the dialog stands in it: the search fails.
   taste(HOME);
-  taste(RUNTER);
   taste(ENTER);
   pruefe([&] {
     EXPECT_EQ(verzeichnis(), "C:\\SUB");
@@ -578,6 +577,40 @@ TEST_F(DateiDialog, AFullPathLongerThanFexpandGivesIsNotCut) {
   taste(ESC);
   STRING name("*.*");
   EXPECT_EQ(laden(name), DLG_ESC);
+}
+
+TEST_F(DateiDialog, AFullPathOfExactly79CharactersIsTaken) {
+  // "C:\", six folders of 8 characters and one of 9: 66, as deep as DOS goes.
+  const std::string tief = "levelaxx/levelbxx/levelcxx/leveldxx/levelexx/levelfxx/abcdefg.i";
+  c->file(tief + "/abcdefgh.txt", "x");
+  std::string dos = "C:\\" + tief;
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  for (char& ch : dos) ch = char(std::toupper(uint8_t(ch)));
+  ASSERT_EQ(dos.size(), 66u);
+  plat::CHDIR(dos);
+  eintippen("abcdefgh.txt");
+  STRING name("*.*");
+  EXPECT_EQ(laden(name), DLG_RETURN);
+  EXPECT_EQ(name.view(), dos + "\\ABCDEFGH.TXT");
+  EXPECT_EQ(name.size(), 79u);
+}
+
+TEST_F(DateiDialog, FoldersWithoutTheirWriteBitAreListedAndOpen) {
+  c->file("nurlesen/innen.txt", "x");
+  c->dir("offen");
+  ::chmod(c->host("nurlesen").c_str(), 0555);
+  pruefe([] { EXPECT_EQ(liste(), (std::vector<std::string>{"[NURLESEN]", "[OFFEN]"})); });
+  taste(TAB);
+  taste(ENTER);
+  pruefe([] {
+    EXPECT_EQ(verzeichnis(), "C:\\NURLESEN");
+    EXPECT_EQ(liste(), (std::vector<std::string>{"[..]", "innen.txt"}));
+  });
+  taste(END);
+  taste(ENTER);
+  STRING name("*.*");
+  EXPECT_EQ(laden(name), DLG_RETURN);
+  EXPECT_EQ(name.view(), "C:\\NURLESEN\\INNEN.TXT");
 }
 
 TEST_F(DateiDialog, AStartDirectoryThatIsGoneEndsTheDialogAtOnce) {

@@ -398,34 +398,46 @@ TEST_F(Verzeichnis, AnEmptyRootSaysSo) {
   for (const std::string& z : liste(2)) EXPECT_EQ(z, LEERZEILE);
 }
 
-TEST_F(Verzeichnis, ALongSearchPathIsSearchedWholeAndTheTitleCut) {
-  // Nine levels: the search path grows past 79 characters.
-  std::string host, dos = "D:\\";
-  for (int i = 1; i <= 9; ++i) {
+TEST_F(Verzeichnis, ASearchPathOf79CharactersIsListedAndALongerOneRefused) {
+  // Seven levels of 9 characters below D:\, then one whose search path is
+  // 79 characters and one beside it whose would be 80.
+  std::string host, pfad = "D:\\";
+  for (int i = 1; i <= 7; ++i) {
     host += "ebene" + std::to_string(i) + "xx/";
-    dos += "EBENE" + std::to_string(i) + "XX\\";
+    pfad += "EBENE" + std::to_string(i) + "XX\\";
   }
-  d.file(host + "tief.txt");
-  // Cut at 79 characters the pattern would end in "\\EBEN" and find this.
-  d.file(host.substr(0, host.size() - 10) + "eben/falsch.txt");
+  d.file(host + "ebene8x.y/tief.txt");
+  d.file(host + "ebene8xx.y/zulang.txt");
+  ASSERT_EQ((pfad + "EBENE8X.Y\\*.*").size(), 79u);
   Tasten tasten = {"d"};
-  std::string pfad = "D:\\";
-  for (int i = 1; i <= 9; ++i) {
+  std::string weg = "D:\\";
+  for (int i = 1; i <= 7; ++i) {
     std::string name = "EBENE" + std::to_string(i) + "XX";
-    tasten = tasten + zu(eintraege(pfad + "*.*"), name) + Tasten{EINGABE};
-    pfad += name + "\\";
+    tasten = tasten + zu(eintraege(weg + "*.*"), name) + Tasten{EINGABE};
+    weg += name + "\\";
   }
-  ASSERT_EQ(pfad, dos);
-  ASSERT_GT((pfad + "*.*").size(), 79u);
-  Zeilen ganz = eintraege(pfad + "*.*");
+  const Zeilen sieben = eintraege(pfad + "*.*");
+  const auto stelle = [&](const std::string& n) { return std::find(sieben.begin(), sieben.end(), n) - sieben.begin(); };
+  const long zulang = stelle("EBENE8XX.Y"), passt = stelle("EBENE8X.Y");
+  tasten = tasten + zu(sieben, "EBENE8XX.Y") + Tasten{EINGABE};
+  const std::size_t meldung = tasten.size();
+  tasten = tasten + Tasten{EINGABE} +
+           Tasten(std::size_t(std::abs(passt - zulang)), passt > zulang ? RUNTER : HOCH) + Tasten{EINGABE};
+  const std::size_t tiefer = tasten.size();
   dir(tasten);
-  std::size_t k = tasten.size();
-  EXPECT_EQ(titel(k), ("Directory " + pfad).substr(0, 40));
-  // What DOS answers for the whole path: its entries, or blank rows.
+  EXPECT_EQ(box(bild(meldung), "Ich kann"), cps({"Ich kann das Directory nicht setzen."}));
+  // The listing stays where it was, with the cursor on that entry.
+  EXPECT_EQ(titel(meldung + 1), ("Directory " + pfad + "*.*").substr(0, 40));
+  EXPECT_EQ(namen(meldung + 1)[std::size_t(zulang)], "EBENE8XX.Y");
+  EXPECT_EQ(markiert(meldung + 1), zulang);
+  EXPECT_FALSE(gesehen("ZULANG.TXT"));
+  // 79 characters are listed whole.
   Zeilen erwartet(16);
+  const Zeilen ganz = eintraege(pfad + "EBENE8X.Y\\*.*");
+  ASSERT_EQ(ganz, (Zeilen{".", "..", "TIEF.TXT"}));
   std::copy(ganz.begin(), ganz.end(), erwartet.begin());
-  EXPECT_EQ(namen(k), erwartet);
-  EXPECT_FALSE(zeigt(bild(k), HINWEIS));
+  EXPECT_EQ(namen(tiefer), erwartet);
+  EXPECT_FALSE(zeigt(bild(tiefer), HINWEIS));
 }
 
 TEST_F(Verzeichnis, TheCommandMakesTheProgramsDirectoryCurrentAgain) {

@@ -370,10 +370,15 @@ bool dot_name(const std::string& host_name) {
   return !host_name.empty() && host_name[0] == '.' && host_name != "." && host_name != "..";
 }
 
+// What a file's attribute byte can keep: a directory is DIRECTORY with
+// HIDDEN and SYSTEM at most, as nothing a DOS user does sets more on one.
+uint8_t kept_bits(const struct stat& st) { return S_ISDIR(st.st_mode) ? HIDDEN | SYSFILE : kStoredBits; }
+
 uint8_t attributes_of(const std::string& host, const std::string& host_name, const struct stat& st) {
-  uint8_t a = stored_bits(host).value_or(unstored_bits(st));
-  if (S_ISDIR(st.st_mode)) a |= DIRECTORY;
+  uint8_t a = stored_bits(host).value_or(unstored_bits(st)) & kept_bits(st);
   if (dot_name(host_name)) a |= HIDDEN;
+  // A folder's mode keeps nobody out of it the way READONLY keeps a file.
+  if (S_ISDIR(st.st_mode)) return a | DIRECTORY;
   if (!(st.st_mode & S_IWUSR)) a |= READONLY;
   return a;
 }
@@ -495,6 +500,7 @@ struct DirCloser {
 struct Search {
   std::unique_ptr<DIR, DirCloser> dir;
   Dir names;
+  std::string root;  // of the drive searched
   std::string pattern;
   uint8_t attr = 0;
   std::vector<Found> first;  // "." and ".." of a subdirectory
@@ -517,11 +523,13 @@ void fill_record(SearchRec& s, const Found& f) {
 
 int32_t clamp_size(off_t size) { return size > INT32_MAX ? INT32_MAX : int32_t(size); }
 
-// An entry as a search returns it, when the mask wants it.
+// An entry as a search returns it, when the mask wants it.  A link that
+// leads out of the drive is no entry of it: nothing could open it.
 bool entry_found(const std::string& host, const std::string& host_name, const std::string& dos, uint8_t mask,
-                 Found& f) {
+                 const std::string& root, Found& f) {
   struct stat st;
   if (::stat(host.c_str(), &st) != 0) return false;
+  if (is_link(host) && !inside(real_path(host), root)) return false;
   uint8_t a = attributes_of(host, host_name, st);
   // Hidden, system and directory entries only when the mask asks for them.
   if ((a & (HIDDEN | SYSFILE | DIRECTORY) & ~mask) != 0) return false;
@@ -539,7 +547,8 @@ bool next_found(Search& s, Found& f) {
     std::string h = e->d_name;
     if (h == "." || h == "..") continue;
     std::string dos = name_of(s.names, h, false);
-    if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, f)) return true;
+    if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, s.root, f))
+      return true;
   }
   s.dir.reset();
   return false;
@@ -732,7 +741,13 @@ void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s) {
     DOSERROR = r.error == doserr::kAccessDenied ? doserr::kAccessDenied : doserr::kPathNotFound;
     return;
   }
+  // The pattern is a full path as well, held to the same limit.
+  if (r.dos.size() + (r.dos.back() == '\\' ? 0 : 1) + pattern.size() > kMaxPath) {
+    DOSERROR = doserr::kPathNotFound;
+    return;
+  }
   Search search;
+  search.root = drive_root(r.dos[0] - 'A' + 1);
   search.pattern = std::string(pattern);
   search.attr = attr;
   if (attr != VOLUMEID) {
@@ -750,7 +765,7 @@ void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s) {
       Found f;
       for (const char* dots : {".", ".."})
         if (wildcard_match(pattern, dots) &&
-            entry_found(dots[1] ? parent_of(r.host) : r.host, dots, dots, attr, f))
+            entry_found(dots[1] ? parent_of(r.host) : r.host, dots, dots, attr, search.root, f))
           search.first.push_back(f);
     }
   }
@@ -949,10 +964,10 @@ int set_attributes(std::string_view path, uint8_t attr) {
   struct stat st;
   if (::stat(host, &st) != 0) return dos_error_from_errno(errno);
   const mode_t mode = st.st_mode & 07777;
-  uint8_t want = attr & kStoredBits;
-  uint8_t kept = stored_bits(r.host).value_or(unstored_bits(st));
+  uint8_t want = attr & kept_bits(st);
+  uint8_t kept = stored_bits(r.host).value_or(unstored_bits(st)) & kept_bits(st);
   // Read-only is the owner's write bit; the group's and the others' stay.
-  // A directory's is only reported: DOS does not keep anyone out of one.
+  // A directory has none: DOS does not keep anyone out of one.
   mode_t m = S_ISDIR(st.st_mode) ? mode : attr & READONLY ? mode & ~mode_t(S_IWUSR) : mode | S_IWUSR;
   if (want == kept && m == mode) return 0;
   // A link's mode and attributes are its target's: changing them would

@@ -131,7 +131,9 @@ struct SearchRec {
 
 // Entries come in the host directory's own order ("." and ".." first in a
 // subdirectory), each looked at when it is returned, so the first answer
-// does not wait for the whole directory.
+// does not wait for the whole directory.  A link that leads out of the drive
+// is left out (nothing could open it); a pattern whose full path is longer
+// than kMaxPath is error 3.
 void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s);
 void FINDNEXT(SearchRec& s);
 
@@ -164,8 +166,9 @@ int64_t DISKFREE(uint8_t drive);
 int64_t DISKSIZE(uint8_t drive);
 
 // Attributes of a path (DOS function 43h): 0 or a DOS error.  READONLY is
-// the owner's write bit (on a directory only reported, never set); HIDDEN,
-// SYSTEM and ARCHIVE live in the extended attribute user.DOSATTRIB ("0x20").
+// a file's owner write bit; HIDDEN, SYSTEM and ARCHIVE live in the extended
+// attribute user.DOSATTRIB ("0x20").  A directory shows DIRECTORY with at
+// most HIDDEN and SYSTEM, never READONLY; an ARCHIVE given to it is let go.
 // Without it a regular file shows ARCHIVE, a device or FIFO SYSTEM; a name
 // beginning with "." always shows HIDDEN.  Setting HIDDEN or SYSTEM where it
 // cannot be kept is error 5; ARCHIVE that cannot be kept is let go.
