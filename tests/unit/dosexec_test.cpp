@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/pc/dosenv.h"
@@ -81,6 +83,43 @@ TEST_F(Exec, TheTailIsSplitIntoArgumentsAndNeverGivenToAShell) {
   ASSERT_EQ(DOSERROR, 0);
   // The child runs in the current DOS directory.
   EXPECT_EQ(drive->read("work/out.txt"), "one|two;rm|-rf|$HOME|`x`|");
+}
+
+TEST(CommandTail, IsSplitAsADosCRunTimeSplitsIt) {
+  using W = std::vector<std::string>;
+  struct Case {
+    const char* tail;
+    W words;
+  } cases[] = {
+      {"", {}},
+      {"  lead  and\ttrail  ", {"lead", "and", "trail"}},
+      {"a \"b c\"", {"a", "b c"}},
+      {"\"C:\\EIGENE D\\BRIEF.TXT\" /p", {"C:\\EIGENE D\\BRIEF.TXT", "/p"}},
+      {"x\"y z\"w", {"xy zw"}},              // quotes group inside a word
+      {"a \"\" b", {"a", "", "b"}},          // an empty word
+      {"\"\"", {""}},
+      {"say \\\"hi\\\"", {"say", "\"hi\""}},  // \" is a quote
+      {"\"a \\\"b\\\" c\"", {"a \"b\" c"}},
+      {"C:\\DIR\\ D:\\", {"C:\\DIR\\", "D:\\"}},  // backslashes are themselves
+      {"\\\\\"a b\"", {"\\a b"}},            // \\" : one backslash, the quote groups
+      {"\\\\\\\"a", {"\\\"a"}},              // \\\" : one backslash and a quote
+      {"\"offen bis zum Ende", {"offen bis zum Ende"}},
+      {"a\r\n", {"a"}},
+      {";rm -rf $HOME `x` *", {";rm", "-rf", "$HOME", "`x`", "*"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_command_tail(c.tail), c.words) << c.tail;
+}
+
+TEST_F(Exec, AQuotedParameterReachesTheProgramWithItsBlanks) {
+  script("args", "printf '%s|' \"$@\" > out.txt");
+  EXEC("C:\\ARGS", "a \"b c\" \"\" \\\"d\\\"");
+  ASSERT_EQ(DOSERROR, 0);
+  EXPECT_EQ(drive->read("out.txt"), "a|b c||\"d\"|");
+  // And to a batch file through the shell, as one argument.
+  drive->file("eins.bat", "printf '%s' \"$1\" > eins.txt\n");
+  EXEC("C:\\EINS.BAT", "\"mit blank\"");
+  ASSERT_EQ(DOSERROR, 0);
+  EXPECT_EQ(drive->read("eins.txt"), "mit blank");
 }
 
 TEST_F(Exec, BatchFilesRunThroughTheCommandInterpreter) {

@@ -263,15 +263,37 @@ bool host_program(std::string_view path) {
 std::vector<std::string> split_command_tail(std::string_view tail) {
   std::vector<std::string> out;
   std::string cur;
-  for (char c : tail) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      if (!cur.empty()) out.push_back(std::move(cur));
+  bool in_word = false, quoted = false;
+  for (std::size_t i = 0; i < tail.size();) {
+    const char c = tail[i];
+    if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+      if (in_word) out.push_back(std::move(cur));
       cur.clear();
+      in_word = false;
+      ++i;
+      continue;
+    }
+    in_word = true;
+    if (c == '\\') {
+      // Backslashes are themselves, except before a quote: each pair there
+      // is one, and an odd one left over makes the quote a character.
+      std::size_t n = 0;
+      for (; i < tail.size() && tail[i] == '\\'; ++i) ++n;
+      const bool quote_follows = i < tail.size() && tail[i] == '"';
+      cur.append(quote_follows ? n / 2 : n, '\\');
+      if (quote_follows && n % 2) {
+        cur += '"';
+        ++i;
+      }
+    } else if (c == '"') {
+      quoted = !quoted;
+      ++i;
     } else {
       cur += c;
+      ++i;
     }
   }
-  if (!cur.empty()) out.push_back(std::move(cur));
+  if (in_word) out.push_back(std::move(cur));
   return out;
 }
 

@@ -29,7 +29,10 @@ void init_vectors();
 // regular file with execute permission holding an ELF image or a #! script.
 bool host_program(std::string_view path);
 
-// A command tail's words, split at blanks and tabs.
+// A command tail's words, split as a DOS C run-time splits them: blanks and
+// tabs separate, double quotes group (a quoted "" is an empty word) and are
+// removed, \" is a quote; backslashes before a quote pair up (\\" is a
+// backslash and a quote that groups), elsewhere they are themselves.
 std::vector<std::string> split_command_tail(std::string_view tail);
 
 }  // namespace plat
