@@ -380,7 +380,7 @@ TEST_F(Installation, TheWhiteColourSetReachesTheMenusAndIsStored) {
 
 TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {
   // Where it waits, the script has the terminal as a program expects it.
-  std::ofstream(dir / "zeige") << "#!/bin/sh\necho \"Hallo vom Kind: $*\"\nread x\nexit 3\n";
+  std::ofstream(dir / "zeige") << "#!/bin/sh\necho \"Hallo vom Kind: $* ($#)\"\nread x\nexit 3\n";
   ::chmod((dir / "zeige").c_str(), 0755);
   Terminal t;
   starten(t);
@@ -397,6 +397,7 @@ TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {
   t.send(kEnter);
   ASSERT_TRUE(t.wait_for([&] { return !t.alt_screen() && t.screen_text().find("Hallo vom Kind:") != std::string::npos; }))
       << t.screen_text();
+  EXPECT_EQ(t.row_text(1), "Hallo vom Kind:  (0)");
   EXPECT_TRUE(t.cursor().visible);
   termios modes = t.tty_modes(), anfang = t.initial_modes();
   EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), anfang.c_lflag & (ICANON | ECHO | ISIG));
@@ -419,15 +420,22 @@ TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {
   waehlen(t, 'p', 'e');
   antwort(t, "Du kannst hier eine Programmextention eingeben.");
   ASSERT_TRUE(t.wait_text(" Extention: ")) << t.screen_text();
-  t.send("eins zwei\r");
+  t.send("eins \"zwei drei\"\r");
   EXPECT_TRUE(t.wait_gone(" Extention: ")) << t.screen_text();
   waehlen(t, 'p', 'l');
   ASSERT_TRUE(t.wait_row(15, "zeige")) << t.screen_text();
   t.send("\x1b[<0;30;15M");
   t.send("\x1b[<0;30;15m");
   EXPECT_TRUE(t.wait_row(10, "zeige")) << t.row_text(10);
+  const std::size_t zweiter_start = t.output().size();
   t.send(kEnter);
-  ASSERT_TRUE(t.wait_text("Hallo vom Kind: eins zwei")) << t.screen_text();
+  // Two parameters, the quoted one with its blank; the second child starts
+  // on a blank screen at the top left, the first one's lines are gone from
+  // it, and the scrollback is not cleared.
+  ASSERT_TRUE(t.wait_text("Hallo vom Kind: eins zwei drei (2)")) << t.screen_text();
+  EXPECT_EQ(t.row_text(1), "Hallo vom Kind: eins zwei drei (2)");
+  EXPECT_EQ(t.screen_text().find("(0)"), std::string::npos) << t.screen_text();
+  EXPECT_EQ(t.output().find("\x1b[3J", zweiter_start), std::string::npos);
   t.send("\x03");
   ASSERT_TRUE(t.wait_text("Fehlerfreie Ausführung.  Exit-Code: 256")) << t.screen_text();
   antwort(t, "Fehlerfreie Ausführung.  Exit-Code: 256");

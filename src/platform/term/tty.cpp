@@ -431,12 +431,19 @@ void outlive_terminal() {
 }
 
 // The terminal handed over to a child program (normal screen, cooked mode)
-// and taken back with a full repaint.
+// and taken back with a full repaint.  The child starts on a blank normal
+// screen with the cursor at the top left, as on the blanked PC screen; the
+// scrollback stays as it is.
 void release_tty() {
   if (g_fd < 0 || !g_active) return;
   present();
   g_handed = 1;
   leave_terminal();
+  {
+    TtouBlocked quiet;
+    static constexpr char kBlank[] = "\x1b[H\x1b[2J";
+    write_all(kBlank, sizeof kBlank - 1);
+  }
   g_foreground_at_release = tcgetpgrp(g_fd) == getpgrp();
 }
 
