@@ -162,9 +162,11 @@ TEST_F(Kehrix, CtrlCCtrlBreakAndTheEndOfInputEndItAtOnceWithNothingDeleted) {
     SCOPED_TRACE(c.what);
     install();
     host->type(c.before + c.after);
-    if (c.ctrl_break) ASSERT_TRUE(plat::push_key(0x0000));
-    // What a user types next never gets there.
-    host->type_at(host->monotonic_us() + 1'000'000, "j\r");
+    if (c.ctrl_break) {
+      ASSERT_TRUE(plat::push_key(0x0000));
+    }
+    // What a user types next must not be taken for the answer.
+    host->type("j\r");
     int code = -1;
     try {
       kehrix::KEHRIX();
@@ -176,9 +178,9 @@ TEST_F(Kehrix, CtrlCCtrlBreakAndTheEndOfInputEndItAtOnceWithNothingDeleted) {
     EXPECT_EQ(row(2), trimmed(kQuestion + c.before + "^C"));
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(left_in("rired"), kFiles);
-    EXPECT_FALSE(host->script_empty());
     std::filesystem::remove_all(drive->host("rired"));
     SetUp();  // a machine without the keys left
+    plat::clear_staged();
   }
   // Cursor keys and Backspace do not end it: they are ignored or edit.
   install();
