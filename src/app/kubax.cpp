@@ -242,7 +242,7 @@ void TABELLE() {
   AKTWIN << "          Name         Level     Punkte"_cp << '\n' << '\n';
   for (int i = 1; i <= 15; ++i) {
     const KUEINTRAG& e = SCORETAB[i];
-    AKTWIN << " #"_cp << std::setw(2) << i << " :   "_cp << std::setw(15) << e.NAME << ' '
+    AKTWIN << " #"_cp << std::setw(2) << i << " :   "_cp << std::setw(15) << GESPEICHERT{e.NAME.view()} << ' '
            << std::setw(2) << e.LEVEL << "     "_cp << std::setw(6) << e.PUNKTE << '\n';
   }
   AKTWIN << '\n';

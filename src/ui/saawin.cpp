@@ -639,7 +639,9 @@ void WINSCROLLUP(uint16_t zeilen) {
                         uint8_t(vp.oy + vp.ih - 1), uint8_t(vp.ox + vp.iw - 1));
 }
 
-void WINCPUTS(std::string_view str) {
+namespace {
+
+void laufender_text(std::string_view str, bool steuern) {
   uint16_t spalte, zeile, start, stop;
   VIOGETCURSOR(spalte, zeile, start, stop);
   int c = spalte - vp.ox, r = zeile - vp.oy;
@@ -653,7 +655,8 @@ void WINCPUTS(std::string_view str) {
       WINSCROLLUP(1);
   };
   for (char ch : str) {
-    switch (uint8_t(ch)) {
+    // Without steuern every byte goes the way of a printable one.
+    switch (steuern ? uint8_t(ch) : uint8_t(' ')) {
       case 7: UTLSOUND(400, 200); break;
       case 13: neue_zeile(); break;
       case 10: break;
@@ -669,4 +672,18 @@ void WINCPUTS(std::string_view str) {
     }
   }
   VIOSETCURSORPOS(uint16_t(vp.ox + c), uint16_t(vp.oy + r));
+}
+
+}  // namespace
+
+void WINCPUTS(std::string_view str) { laufender_text(str, true); }
+void WINCPUTSZEICHEN(std::string_view str) { laufender_text(str, false); }
+
+std::ostream& operator<<(std::ostream& os, GESPEICHERT g) {
+  std::streamsize breite = os.width(0);
+  if (breite > std::streamsize(g.text.size())) os << std::string(std::size_t(breite) - g.text.size(), ' ');
+  if (os.rdbuf() != AKTWIN.rdbuf()) return os << g.text;
+  os.flush();  // what came before goes first
+  WINCPUTSZEICHEN(g.text);
+  return os;
 }

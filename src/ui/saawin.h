@@ -90,11 +90,21 @@ void WINSCROLLUP(uint16_t zeilen);
 // Running text at the cursor: BEL sounds, CR starts a new line, LF is
 // ignored, BS steps back; the last row scrolls.
 void WINCPUTS(std::string_view str);
+// The same for stored text (a name read from a file): every byte is shown as
+// its character, none acts.
+void WINCPUTSZEICHEN(std::string_view str);
 
 // The text channel into the top window.  Each output operation is one write
 // statement: it reaches WINCPUTS at its end, or in parts of 222 characters;
 // '\n' (and std::endl) is the line end CR LF.
 extern std::ostream AKTWIN;
+
+// Stored text into the channel, shown as WINCPUTSZEICHEN does; a field
+// width (std::setw) pads it on the left with blanks.
+struct GESPEICHERT {
+  std::string_view text;
+};
+std::ostream& operator<<(std::ostream& os, GESPEICHERT g);
 
 // Start of the module: the desktop block, the viewport, AKTWIN.
 void SAAWIN_INIT();

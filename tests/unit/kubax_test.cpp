@@ -628,6 +628,32 @@ TEST_F(Kubax, ANewResultEntersTheTableAndTheFile) {
   EXPECT_EQ(std::count(user->pausen.begin(), user->pausen.end(), 20'000u), 17) << "name and 16 records";
 }
 
+TEST_F(Kubax, ControlBytesOfStoredNamesAreShownNotActedOn) {
+  // Names no typing can make: bells, line ends, backspaces; one cut short.
+  SCORETAB[1] = eintrag(std::string(15, '\a'), 900, 9);
+  SCORETAB[2] = eintrag("Zeile\rneu\n\n\b\b\bX", 800, 8);
+  SCORETAB[3] = eintrag("\b\b\b\b", 700, 7);
+  for (int i = 4; i <= 15; ++i) SCORETAB[i] = eintrag(std::string(15, '\a'), 600 - i, 1);
+  Tonband band;
+  PUNKTE = 1000;
+  user->pausen.clear();
+  user->tasten = {" ", "Neu\r", "n"};
+  EXPECT_FALSE(KUSCORE());
+  ASSERT_EQ(user->bilder.size(), 3u);
+  const std::string& t = user->bilder[2];
+  auto reihe = [&](int r) { return t.substr(std::size_t((r - 1) * 81 + 3), 40); };
+  EXPECT_EQ(reihe(4), "          Name         Level     Punkte ");
+  EXPECT_EQ(reihe(6), " # 1 :   Neu............  4       1000  ");
+  EXPECT_EQ(reihe(7), " # 2 :   " + std::string(15, '\a') + "  9        900  ");
+  EXPECT_EQ(reihe(8), " # 3 :   Zeile\rneu\n\n\b\b\bX  8        800  ");
+  EXPECT_EQ(reihe(9), " # 4 :              \b\b\b\b  7        700  ");
+  EXPECT_EQ(reihe(20), " #15 :   " + std::string(15, '\a') + "  1        586  ");
+  EXPECT_EQ(reihe(22).substr(0, 21), "Weiterspielen? [j,n] ");
+  // Only the game's own tones: the end and the farewell; no bell waits.
+  EXPECT_EQ(band.toene().size(), 2u);
+  for (uint64_t p : user->pausen) EXPECT_LT(p, 1'000'000u);
+}
+
 TEST_F(Kubax, NamesAreCutAndPadded) {
   struct Fall {
     const char* eingabe;

@@ -115,6 +115,16 @@ TEST_F(Oberflaeche, PanelShowsTheEntriesInUseAndThePatternBelow) {
   }
 }
 
+TEST_F(Oberflaeche, ControlBytesOfStoredNamesAreShownNotActedOn) {
+  eintraege(2);
+  OBDATE[1].OBEINTRAG.assign("\a\a\r\nName\b\b");
+  uint64_t vorher = user->monotonic_us();
+  OBSEHEN();
+  EXPECT_EQ(user->monotonic_us(), vorher) << "no bell waits";
+  EXPECT_EQ(testutil::zeile(3).substr(0, 22), " \a\a\r\nName\b\b" + std::string(11, ' '));
+  EXPECT_EQ(testutil::zeile(4).substr(0, 22), " Programm 2" + std::string(11, ' '));
+}
+
 TEST_F(Oberflaeche, CursorKeysMoveTheHighlightWithinTheEntries) {
   struct Fall {
     int n;

@@ -732,6 +732,19 @@ TEST_F(WinAusgabe, ChannelWritesRunningTextWithLineEndsAndWidths) {
   EXPECT_EQ(text(11, 8, 3), "\x8E\x99\x9A");
 }
 
+TEST_F(WinAusgabe, StoredTextShowsEveryByteAsItsCharacter) {
+  Tonband band;
+  // Before and after it the channel's own text still acts.
+  AKTWIN << "a\r" << std::setw(4) << GESPEICHERT{"\a\b"} << GESPEICHERT{"\r\n\x01"} << "\bZ";
+  EXPECT_EQ(text(11, 6, 1), "a");
+  EXPECT_EQ(text(11, 7, 10), "  \a\b\r\nZ   ");
+  EXPECT_TRUE(band.toene().empty());
+  // A row full wraps as running text does.
+  WINCPUTSZEICHEN(std::string(12, '\a'));
+  EXPECT_EQ(text(11, 8, 2), "\a\a");
+  EXPECT_TRUE(band.toene().empty());
+}
+
 TEST_F(WinAusgabe, ChannelTakesLongTextInParts) {
   WINSETCURSORPOS(1, 1);
   // 300 characters: more than the channel buffer holds; the window shows the tail.
