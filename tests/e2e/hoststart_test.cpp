@@ -160,29 +160,32 @@ TEST_F(HostStart, TheProgramOutsideEveryDriveKeepsItsSettings) {
 
 TEST_F(HostStart, NoTemporaryFileOutlivesASignalOrTheNextStart) {
   fs::copy_file(e2e::prog("halfwrite"), base / "halfwrite");
+  // Started from another folder: the file it writes is there, not beside it.
+  const fs::path hier = base / "arbeit";
+  fs::create_directories(hier);
   for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(sig);
-    std::ofstream(base / "data.txt", std::ios::binary | std::ios::trunc) << "alt\r\n";
+    std::ofstream(hier / "data.txt", std::ios::binary | std::ios::trunc) << "alt\r\n";
     Terminal t;
-    t.start((base / "halfwrite").string(), {"warte"}, {}, base.string());
+    t.start((base / "halfwrite").string(), {"warte"}, {}, hier.string());
     ASSERT_TRUE(t.wait_text("geschrieben")) << t.screen_text();
-    EXPECT_EQ(temporaere(base), 1);
+    EXPECT_EQ(temporaere(hier), 1);
     t.signal(sig);
     EXPECT_EQ(t.wait_exit(), 128 + sig);
-    EXPECT_EQ(lesen(base / "data.txt"), "alt\r\n");
+    EXPECT_EQ(lesen(hier / "data.txt"), "alt\r\n");
     if (sig != SIGKILL) {
-      EXPECT_EQ(temporaere(base), 0);
+      EXPECT_EQ(temporaere(hier), 0);
       continue;
     }
-    // A kill leaves it; the next start beside it removes it once it is old.
-    ASSERT_EQ(temporaere(base), 1);
-    for (auto& e : fs::directory_iterator(base))
+    // A kill leaves it; the next start from there removes it once it is old.
+    ASSERT_EQ(temporaere(hier), 1);
+    for (auto& e : fs::directory_iterator(hier))
       if (e.path().filename().string().rfind(".zentrix-", 0) == 0)
         fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::minutes(2));
     Terminal t2;
-    t2.start((base / "halfwrite").string(), {}, {}, base.string());
+    t2.start((base / "halfwrite").string(), {}, {}, hier.string());
     ASSERT_TRUE(t2.wait_text("bereit")) << t2.screen_text();
-    EXPECT_EQ(temporaere(base), 0);
+    EXPECT_EQ(temporaere(hier), 0);
     t2.send("x");
     EXPECT_EQ(t2.wait_exit(), 0);
   }

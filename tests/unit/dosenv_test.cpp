@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -129,20 +131,31 @@ TEST(HostStart, ADriveEntryThatCannotBeUsedEndsTheStartNamingIt) {
   }
 }
 
-TEST(HostStart, RemovesWhatAKilledRunLeftBesideTheProgram) {
+TEST(HostStart, RemovesWhatAKilledRunLeftBesideTheProgramAndInTheCurrentDirectory) {
   install_headless();
-  testutil::TempDrive drive;
+  testutil::TempDrive drive, here('D');
   drive.file("zen-trix.exe", "program");
-  drive.file(".zentrix-Ab12Cd", "half a program");
-  drive.file(".zentrix-Ef34Gh", "being written now");
   struct timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
-  ::utimensat(AT_FDCWD, drive.host(".zentrix-Ab12Cd").c_str(), old, 0);
+  for (const testutil::TempDrive* d : {&drive, &here}) {
+    d->file(".zentrix-Ab12Cd", "half a file");
+    d->file(".zentrix-Ef34Gh", "being written now");
+    d->file("hd0.gew", "data");
+    for (const char* f : {".zentrix-Ab12Cd", "hd0.gew"}) ::utimensat(AT_FDCWD, d->host(f).c_str(), old, 0);
+  }
+  char before[PATH_MAX];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(here.root().c_str()), 0);
   set_program_file_host(drive.host("zen-trix.exe"));
   Setting drives("ZENTRIX_DRIVES", nullptr);
   start_dos_host({"zen-trix.exe"});
   set_program_file_host("");
-  EXPECT_FALSE(drive.exists(".zentrix-Ab12Cd"));
-  EXPECT_TRUE(drive.exists(".zentrix-Ef34Gh")) << "another run may be writing it";
+  ASSERT_EQ(::chdir(before), 0);
+  for (const testutil::TempDrive* d : {&drive, &here}) {
+    SCOPED_TRACE(d->root());
+    EXPECT_FALSE(d->exists(".zentrix-Ab12Cd"));
+    EXPECT_TRUE(d->exists(".zentrix-Ef34Gh")) << "another run may be writing it";
+    EXPECT_TRUE(d->exists("hd0.gew"));
+  }
   install_headless();
 }
 

@@ -189,15 +189,18 @@ std::string program_name(const std::vector<std::string>& args) {
 void host_start(const std::vector<std::string>& args) {
   char cwd[PATH_MAX];
   std::string bad;
-  if (!mount_drives(setting("ZENTRIX_DRIVES"), ::getcwd(cwd, sizeof cwd) ? cwd : "/", true, &bad)) {
+  const bool here = ::getcwd(cwd, sizeof cwd) != nullptr;
+  if (!mount_drives(setting("ZENTRIX_DRIVES"), here ? cwd : "/", true, &bad)) {
     std::fprintf(stderr, "%s: ZENTRIX_DRIVES: der Eintrag \"%s\" ist nicht zu gebrauchen "
                          "(Buchstabe=/Ordner, der Ordner muss da sein).\n",
                  program_name(args).c_str(), bad.c_str());
     std::exit(2);
   }
   std::string program = program_file_host();
-  // What a run that was killed while it wrote left beside the program.
+  // What a run that was killed while it wrote left beside the program, and in
+  // the current directory, where the data files are written.
   if (!program.empty()) remove_stale_temporary_files(program.substr(0, program.rfind('/') + 1));
+  if (here) remove_stale_temporary_files(cwd);
   DosStart s;
   bool comspec = false;
   for (char** e = environ; e && *e; ++e) {

@@ -1,5 +1,5 @@
 // A program caught while it writes, for the end-to-end tests: with the
-// argument "warte" it rewrites DATA.TXT in its directory, writes a line,
+// argument "warte" it rewrites DATA.TXT in the current directory, writes a line,
 // shows "geschrieben" and waits for a key before it closes the file; without
 // it shows "bereit" and ends at a key.
 #include <string>
