@@ -6,6 +6,7 @@
 #include "platform/pc/dosfile.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/ioresult.h"
+#include "platform/pc/params.h"
 #include "platform/pc/video.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
@@ -21,13 +22,24 @@ namespace {
 
 // The one place that touches the help files: a file of single-byte records
 // through the DOS services, every failure read back as a result.
+// Where a help file was found: its DOS path (what the messages name), and
+// the host path of one found beside the program, which no drive need hold.
+struct FUNDORT {
+  PStr<79> STRPFAD;
+  std::string host;
+  bool empty() const { return STRPFAD.empty(); }
+};
+
 class HilfeDatei {
  public:
   ~HilfeDatei() { schliessen(); }
-  bool oeffnen(std::string_view pfad, uint16_t satz = 1) {
+  bool oeffnen(const FUNDORT& ort, uint16_t satz = 1) {
     schliessen();
     plat::CheckedIo io;
-    f_.assign(pfad);
+    if (ort.host.empty())
+      f_.assign(ort.STRPFAD.view());
+    else
+      f_.assign_host(ort.host);
     f_.reset(satz);
     return plat::IORESULT() == 0;
   }
@@ -83,7 +95,7 @@ struct KNOTEN {
 struct HILFE {
   PStr<12> STRHLPNAME{std::string_view("VAZUVOZI.HLP")};
   PStr<12> STRIDXNAME{std::string_view("VAZUVOZI.IDX")};
-  PStr<79> STRHLPPFAD, STRIDXPFAD;
+  FUNDORT HLPORT, IDXORT;
   bool BOSUCHEN = true;
   bool BOLADEN = false;
   bool BOVIEWER = false;
@@ -176,26 +188,37 @@ void DLGHILFEDATEI(std::string_view name) {
   std::string basis(name.substr(0, 8));
   H.STRHLPNAME.assign(basis + ".HLP");
   H.STRIDXNAME.assign(basis + ".IDX");
-  H.STRHLPPFAD.clear();
-  H.STRIDXPFAD.clear();
+  H.HLPORT = {};
+  H.IDXORT = {};
   H.BOSUCHEN = true;
 }
 
+namespace {
+
+// The help-path variable has no name: of the DOS folders only the current
+// directory is searched.  Then the folder of the program itself, so that a
+// start from elsewhere finds the help that was installed with it.
+FUNDORT suchen(const PStr<12>& name) {
+  const PStr<79> hier = plat::FSEARCH(name.view(), "");
+  if (!hier.empty()) return {plat::FEXPAND(hier.view()), {}};
+  std::string host = plat::host_file_beside_program(name.view());
+  if (host.empty()) return {};
+  const std::string dos = plat::dos_path_of_host(host);
+  return {PStr<79>(dos.empty() ? name.view() : std::string_view(dos)), host};
+}
+
+}  // namespace
+
 void I_DLGHILFESUCHEN() {
   H.BOSUCHEN = false;
-  // The help-path variable has no name: only the current directory is searched.
-  const PStr<79> hlp = plat::FSEARCH(H.STRHLPNAME.view(), "");
-  if (!hlp.empty()) {
-    H.STRHLPPFAD = plat::FEXPAND(hlp.view());
-    H.BOLADEN = true;
-  }
-  const PStr<79> idx = plat::FSEARCH(H.STRIDXNAME.view(), "");
-  if (!idx.empty()) H.STRIDXPFAD = plat::FEXPAND(idx.view());
+  H.HLPORT = suchen(H.STRHLPNAME);
+  if (!H.HLPORT.empty()) H.BOLADEN = true;
+  H.IDXORT = suchen(H.STRIDXNAME);
 }
 
 HLPFEHLER I_DLGHILFELADEN() {
   datenbank_freigeben(HLP_OK);
-  if (!H.DATEI.oeffnen(H.STRHLPPFAD.view()) || !H.DATEI.lesen(0, &H.KOPF, sizeof H.KOPF))
+  if (!H.DATEI.oeffnen(H.HLPORT) || !H.DATEI.lesen(0, &H.KOPF, sizeof H.KOPF))
     return HLP_LESEFEHLER;
   if (H.KOPF.WSIGNATUR != HLP_SIGNATUR) return HLP_KEINE_DATENBANK;
   if (H.KOPF.WVERSION != HLP_VERSION) return HLP_FALSCHE_VERSION;
@@ -341,7 +364,7 @@ const HLPANZEIGE& I_DLGHILFEANZEIGE() { return H.ANZ; }
 HLPFEHLER I_DLGINDEXKONVERTIEREN() {
   index_freigeben();
   HilfeDatei f;
-  if (!f.oeffnen(H.STRIDXPFAD.view(), 128) || !f.oeffnen(H.STRIDXPFAD.view(), 1))
+  if (!f.oeffnen(H.IDXORT, 128) || !f.oeffnen(H.IDXORT, 1))
     return HLP_INDEX_OEFFNEN;
   uint32_t groesse = 0;
   if (!f.groesse(groesse)) return HLP_INDEX_LESEN;
@@ -403,7 +426,7 @@ void melden(HLPFEHLER f) {
   switch (f) {
     case HLP_OK: return;
     case HLP_LESEFEHLER:
-      DLGINFO(std::string("Lesefehler in der Hilfe-Datenbank aufgetreten.\rName: "_cp) + H.STRHLPPFAD.str(),
+      DLGINFO(std::string("Lesefehler in der Hilfe-Datenbank aufgetreten.\rName: "_cp) + H.HLPORT.STRPFAD.str(),
               DLG_WARNUNG);
       return;
     case HLP_KEINE_DATENBANK: DLGINFO("Datei ist keine Hilfe-Datenbank."_cp, DLG_WARNUNG); return;
@@ -644,8 +667,8 @@ void I_DLGHILFESEITE(uint16_t seite) {
 }
 
 void DLGHILFEZEIGEN(std::string_view thema) {
-  if (H.BOSUCHEN || H.STRHLPPFAD.empty()) I_DLGHILFESUCHEN();
-  if (H.STRHLPPFAD.empty()) {
+  if (H.BOSUCHEN || H.HLPORT.empty()) I_DLGHILFESUCHEN();
+  if (H.HLPORT.empty()) {
     nicht_gefunden(H.STRHLPNAME);
     return;
   }
@@ -658,8 +681,8 @@ void DLGHILFEZEIGEN(std::string_view thema) {
 }
 
 void DLGHILFEINDEX() {
-  if (H.BOSUCHEN || H.STRIDXPFAD.empty()) I_DLGHILFESUCHEN();
-  if (H.STRIDXPFAD.empty()) {
+  if (H.BOSUCHEN || H.IDXORT.empty()) I_DLGHILFESUCHEN();
+  if (H.IDXORT.empty()) {
     nicht_gefunden(H.STRIDXNAME);
     return;
   }

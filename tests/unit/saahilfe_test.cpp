@@ -9,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "hilfe_dateien.h"
 #include "platform/heap.h"
+#include "platform/pc/params.h"
 #include "screen_fixture.h"
 #include "ui/saadlg.h"
 
@@ -531,6 +532,47 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
   taste(ESC);
   DLGHILFEZEIGEN("A");
   EXPECT_TRUE(buch->schritte.empty());
+}
+
+// Started from another folder, the program finds the help installed beside
+// it, also where no drive holds that folder; help in the current directory
+// comes first.
+TEST_F(HilfeViewer, HelpIsLookedForInTheCurrentDirectoryThenBesideTheProgram) {
+  const hlpc::Output beim_programm = uebersetzen("[A] Thema vom Programm\nbeim Programm\n");
+  const hlpc::Output hier = uebersetzen("[A] Thema von hier\nhier\n");
+  loeschen("rired.hlp");
+  loeschen("rired.idx");
+  std::string aussen = (std::filesystem::temp_directory_path() / "zentrix-help-XXXXXX").string();
+  ASSERT_TRUE(::mkdtemp(aussen.data()));
+  const struct {
+    const char* fall;
+    std::string ordner;
+  } faelle[] = {{"a folder of the drive", laufwerk_->host("PROG")}, {"a folder no drive holds", aussen}};
+  auto zeigt = [&](const char* text, const char* index) {
+    DLGHILFEDATEI("rired");
+    pruefe([&] { EXPECT_TRUE(steht(text)) << text; });
+    taste(ESC);
+    DLGHILFEZEIGEN("A");
+    pruefe([&] { EXPECT_TRUE(steht(index)) << index; });
+    taste(ESC);
+    DLGHILFEINDEX();
+    EXPECT_TRUE(buch->schritte.empty());
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.fall);
+    std::filesystem::create_directories(f.ordner);
+    std::ofstream(f.ordner + "/rired.hlp", std::ios::binary) << beim_programm.hlp;
+    std::ofstream(f.ordner + "/rired.idx", std::ios::binary) << beim_programm.idx;
+    plat::set_program_file_host(f.ordner + "/zen-trix.exe");
+    zeigt("beim Programm", "Thema vom Programm");
+    schreiben("rired.hlp", hier.hlp);
+    schreiben("rired.idx", hier.idx);
+    zeigt("hier", "Thema von hier");
+    loeschen("rired.hlp");
+    loeschen("rired.idx");
+  }
+  plat::set_program_file_host("");
+  std::filesystem::remove_all(aussen);
 }
 
 TEST_F(HilfeViewer, ViewerThatCannotBeSetUpIsReportedAndLeavesNothing) {

@@ -1,5 +1,7 @@
 #include "platform/pc/params.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,6 +39,33 @@ std::string program_file_host() {
 }
 
 void set_program_file_host(const std::string& host_path) { program_file_override() = host_path; }
+
+std::string host_file_beside_program(std::string_view cp437_name) {
+  const std::string program = program_file_host();
+  const std::size_t slash = program.rfind('/');
+  if (slash == std::string::npos || cp437_name.empty()) return {};
+  const std::string folder = program.substr(0, slash + 1);
+  auto regular = [](const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  };
+  // The name as spelled needs no listing (a folder may be searchable only).
+  const std::string spelled = cp437_to_utf8(cp437_name);
+  if (spelled.find('/') != std::string::npos) return {};
+  if (regular(folder + spelled)) return folder + spelled;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return {};
+  // Of several spellings the first in byte order, the same in every run.
+  const std::string wanted = upcase_name(cp437_name);
+  std::string found;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (upcase_name(utf8_to_cp437(name)) != wanted || (!found.empty() && name >= found)) continue;
+    if (regular(folder + name)) found = name;
+  }
+  ::closedir(dir);
+  return found.empty() ? std::string() : folder + found;
+}
 
 uint16_t PARAMCOUNT() {
   const auto& a = program_arguments();

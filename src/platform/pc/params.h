@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/pstr.h"
 
@@ -16,5 +17,8 @@ PStr<255> PARAMSTR(uint16_t i);
 // test or tool named another file.  Empty when it cannot be found.
 std::string program_file_host();
 void set_program_file_host(const std::string& host_path);
+// The host path of a regular file beside the program's own file, named as
+// DOS names it (cp437, without regard to case); empty when there is none.
+std::string host_file_beside_program(std::string_view cp437_name);
 
 }  // namespace plat
