@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/clock.h"
 
@@ -49,8 +50,16 @@ bool show_display() {
   if (h.graphics) return h.graphics();
   return h.pump.show ? h.pump.show() : false;
 }
+// Input that ended a wait, handed on at the next poll (see poll).
+std::string& held_input() {
+  static std::string h;
+  return h;
+}
+// Terminal input to the decoder, after what a wait held back.
 void feed(std::string_view in, uint64_t now_us) {
-  if (hooks().pump.feed) hooks().pump.feed(in, now_us);
+  if (!hooks().pump.feed) return;
+  if (!held_input().empty()) hooks().pump.feed(std::exchange(held_input(), {}), now_us);
+  if (!in.empty()) hooks().pump.feed(in, now_us);
 }
 void tick(uint64_t now_us) {
   if (hooks().pump.tick) hooks().pump.tick(now_us);
@@ -95,6 +104,7 @@ Backend& backend() {
 void set_backend(std::unique_ptr<Backend> b) {
   slot() = std::move(b);
   modes() = {};
+  held_input().clear();
   lively();
   reset_clock();
   redraw_display();
@@ -187,6 +197,12 @@ void poll(int wait_ms) {
   Backend& b = backend();
   if (show_display()) lively();
   uint64_t now = b.monotonic_us();
+  if (!held_input().empty()) {
+    feed({}, now);
+    lively();
+    tick(now);
+    return;
+  }
   InputWait w = input_wait(now);
   int timeout = 0;
   if (empty_polls() >= kIdlePolls) timeout = timeout_until(w.due_us, now);
@@ -194,7 +210,11 @@ void poll(int wait_ms) {
   std::string in;
   // Input the program has no room for yet stays with the terminal.
   if (!w.full && (b.read(in, timeout) || !in.empty())) {
-    feed(in, b.monotonic_us());
+    // Input that ended a wait reaches the program only at the next poll:
+    // whoever read the clock before this poll (an event taking its time)
+    // then reads it again first, and so counts what the wait let pass.
+    if (timeout != 0) held_input() += in;
+    else feed(in, b.monotonic_us());
     lively();
   } else {
     ++empty_polls();
@@ -205,6 +225,7 @@ void poll(int wait_ms) {
 void delay_ms(unsigned ms) {
   Backend& b = backend();
   show_display();
+  feed({}, b.monotonic_us());
   uint64_t end = b.monotonic_us() + uint64_t(ms) * 1000;
   bool (*cut)(uint64_t) = hooks().delay_cut;
   for (;;) {

@@ -114,7 +114,9 @@ std::vector<std::string> terminal_replies(std::string_view request, std::string_
 // pending sleeps until input comes or something falls due (the Esc delay,
 // the next clock tick while a mouse button is held), so a waiting program
 // takes no processor time; shorter runs, such as a game's hundred key tests
-// in a row, never wait.
+// in a row, never wait.  Input that ends such a wait reaches the program at
+// the next poll, so that an event which read the clock before the wait reads
+// it again before it sees the input: it carries the time the input came.
 void poll(int wait_ms = 0);
 
 // Waits about ms milliseconds while the terminal stays up to date.  While

@@ -47,12 +47,16 @@ TEST(Idle, AWaitingPollSleepsUntilInputWhenNothingIsDue) {
   HeadlessBackend& hb = idle_machine();
   poll();
   EXPECT_EQ(hb.last_timeout_ms(), -1);
-  // Input wakes it at once, and the polls after it are fast again.
+  // Input wakes it at once and reaches the program with the next poll, so
+  // that whoever read the clock before the wait reads it again first; the
+  // polls after it are fast again.
   uint64_t t = hb.monotonic_us();
   hb.type_at(t + 3'000'000, "k");
   poll();
-  EXPECT_TRUE(key_waiting());
   EXPECT_EQ(hb.monotonic_us(), t + 3'000'000);
+  EXPECT_FALSE(key_waiting());
+  poll();
+  EXPECT_TRUE(key_waiting());
   pop_key();
   EXPECT_EQ(waits_after(hb, 200), 0);
 }

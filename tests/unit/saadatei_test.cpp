@@ -437,6 +437,45 @@ TEST_F(DateiDialog, ClicksDoubleClicksAndTheHeldArrow) {
   EXPECT_EQ(laden(name, 1), DLG_ESC);
 }
 
+// Clicks as a terminal sends them, at their own times: the program sleeps
+// between them and must still tell a double click from two slow clicks.
+TEST_F(DateiDialog, ClicksAtTheirOwnTimesAfterTheProgramSlept) {
+  for (int i = 1; i <= 20; ++i) c->file((i < 10 ? "f0" : "f") + std::to_string(i));
+  struct Druck {
+    uint64_t us;  // after the start of the dialog
+    const char* bytes;
+  };
+  const char* ab = "\x1b[<0;30;16M";
+  const char* auf = "\x1b[<0;30;16m";
+  struct Fall {
+    const char* was;
+    std::vector<Druck> eingabe;
+    uint16_t ergebnis;
+  } faelle[] = {
+      {"two clicks 3 s apart only select",
+       {{1'000'000, ab}, {1'060'000, auf}, {4'000'000, ab}, {4'060'000, auf}, {5'000'000, "\x1b"}}, DLG_ESC},
+      // Reports come at any moment, not only while the program sleeps.
+      {"two quick clicks 3 s apart",
+       {{1'000'000, ab}, {1'010'050, auf}, {4'000'000, ab}, {4'010'050, auf}, {5'000'000, "\x1b"}}, DLG_ESC},
+      {"two quick clicks 3 s apart, released a poll later",
+       {{1'000'000, ab}, {1'010'150, auf}, {4'000'000, ab}, {4'010'150, auf}, {5'000'000, "\x1b"}}, DLG_ESC},
+      {"a double click after a quiet spell",
+       {{3'000'000, ab}, {3'060'000, auf}, {3'120'000, ab}, {3'180'000, auf}}, DLG_RETURN},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const uint64_t t = jetzt();
+    for (const Druck& d : f.eingabe) buch->type_at(t + d.us, d.bytes);
+    STRING name("*.*");
+    EXPECT_EQ(laden(name), f.ergebnis);
+    if (f.ergebnis == DLG_RETURN) {
+      EXPECT_EQ(name.view(), "C:\\F03");
+    }
+    // Whatever the dialog left unread goes before the next case.
+    while (!buch->script_empty()) plat::poll();
+  }
+}
+
 TEST_F(DateiDialog, HintsAndTheInputLineTakeClicks) {
   for (const char* f : {"eins", "zwei"}) c->file(f);
   taste(TAB);

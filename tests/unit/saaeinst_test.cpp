@@ -459,6 +459,43 @@ TEST_F(SaaEinst, AHeldSliderArrowRepeatsOnTheCurrentLineOnly) {
   EXPECT_EQ(WBEEPFREQ_G, 500);
 }
 
+// The arrows clicked and held as a terminal reports it, at the reports' own
+// times: the program sleeps between them, and each step still counts the
+// time the button was really down.
+TEST_F(SaaEinst, SliderArrowsStepByTheTimeTheButtonWasDown) {
+  const std::string ab = "\x1b[<0;26;11M", auf = "\x1b[<0;26;11m";
+  struct Druck {
+    uint64_t ms;
+    std::string bytes;
+  };
+  std::vector<Druck> langsam;
+  for (uint64_t k = 1; k <= 6; ++k) {
+    langsam.push_back({k * 1500, ab});
+    langsam.push_back({k * 1500 + 60, auf});
+  }
+  langsam.push_back({10'000, "\r"});
+  struct Fall {
+    const char* was;
+    std::vector<Druck> eingabe;
+    int frequenz, abweichung;
+  } faelle[] = {
+      {"six slow clicks, one step each", langsam, 700, 0},
+      // One step at once, the next after 6 ticks, then one a tick: a second
+      // held is 18 ticks, 13 steps.
+      {"held for a second after a quiet spell", {{2000, ab}, {3000, auf}, {4000, "\r"}}, 1000 - 13 * 50, 50},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    SetUp();
+    WBEEPFREQ_G = 1000;
+    const uint64_t t = jetzt();
+    for (const Druck& d : f.eingabe) buch->type_at(t + d.ms * 1000, d.bytes);
+    DLGWARNTON();
+    EXPECT_NEAR(WBEEPFREQ_G, f.frequenz, f.abweichung);
+    TearDown();
+  }
+}
+
 // ---- help, failures ----
 
 class SaaEinstHilfe : public SaaEinst, public HilfeQuelle {

@@ -9,6 +9,7 @@
 
 #include "input_fixture.h"
 #include "toene.h"
+#include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/pc/speaker.h"
 
@@ -359,4 +360,36 @@ TEST_F(SaaUtl, FlagsStartWithNumLockAndInsToggles) {
   host->type("\x1b[2~");
   poll();
   EXPECT_EQ(poll().WKBFLAGS, NUM_LOCK);
+}
+
+// The time an event carries is the time its input came, however long the
+// program slept waiting for it.
+TEST_F(SaaUtl, AnEventCarriesTheTimeItsInputCameAfterAQuietSpell) {
+  struct Case {
+    const char* what;
+    bool mouse;
+    const char* bytes;
+    uint16_t kind;
+  } cases[] = {
+      {"a press", true, "\x1b[<0;10;5M", EVENT_L_PRESS},
+      {"a key", true, "a", EVENT_TASTE},
+      {"a key without a mouse driver", false, "a", EVENT_TASTE},
+  };
+  for (const Case& c : cases)
+    for (int schief = 0; schief <= 1; ++schief) {
+      // The press is due before the pump falls asleep; one poll more or less
+      // decides which of an event's polls is the one that sleeps.
+      SCOPED_TRACE(std::string(c.what) + (schief ? ", one poll later" : ""));
+      start(c.mouse);
+      if (schief) plat::poll();
+      const uint64_t at = host->monotonic_us() + 3'000'000;
+      host->type_at(at, c.bytes);
+      EVENT e{};
+      for (int i = 0; i < 1000 && e.WART == EVENT_NULL; ++i) e = poll();
+      ASSERT_EQ(e.WART, c.kind);
+      EXPECT_GE(host->monotonic_us(), at);
+      uint32_t jetzt = 0;
+      plat::read_ticks(jetzt);
+      EXPECT_NEAR(e.SLTICKS, int32_t(jetzt), 1);
+    }
 }
