@@ -106,14 +106,15 @@ void DLGGETOPTIONEN() {
   datei.schliessen();
 }
 
-void DLGPUTOPTIONEN() {
-  if (ohne_programmpfad()) return;
+namespace {
+
+bool SICHERN() {
   Programmdatei datei;
-  if (!datei.offen()) return nicht_gesichert();
+  if (!datei.offen()) return false;
   OPTIONSBLOCK b;
   if (!datei.block_lesen(b) || !I_OPTGUELTIG(b)) {
     datei.schliessen();
-    return nicht_gesichert();
+    return false;
   }
   b.WMAUSSPEED = WMAUSSPEED_G;
   b.WBEEPFREQ = WBEEPFREQ_G;
@@ -122,5 +123,13 @@ void DLGPUTOPTIONEN() {
   // On a monochrome adapter the colour set stays as stored.
   if (WVIOMODE_G != MONOCHROM) b.WCSIND = WCSIND_G;
   datei.zum_block();
-  if (!datei.block_schreiben(b) || !datei.schliessen()) nicht_gesichert();
+  return datei.block_schreiben(b) && datei.schliessen();
+}
+
+}  // namespace
+
+void DLGPUTOPTIONEN() {
+  if (ohne_programmpfad()) return;
+  // Set-user-ID, the program's owner may not write beside it; its user may.
+  if (!SICHERN() && !plat::with_invoker_rights(SICHERN)) nicht_gesichert();
 }

@@ -421,6 +421,42 @@ TEST_F(DosFile, TheReplacementKeepsModeOwnerAndExtendedAttributes) {
   }
 }
 
+TEST_F(DosFile, ASetIdFileWhoseOwnerCannotBeKeptIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  // Anyone may write it and its folder; only root may give it back to root.
+  ASSERT_EQ(::chmod(drive->root().c_str(), 0777), 0);
+  struct Fall {
+    const char* name;
+    mode_t mode;
+    bool ersetzt;
+  } faelle[] = {{"SUID.CNF", 04777, false}, {"SGID.CNF", 02777, false}, {"PLAIN.CNF", 0777, true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string host = drive->host(f.name);
+    drive->file(f.name, "old");
+    ASSERT_EQ(::chmod(host.c_str(), f.mode), 0);
+    auto found = testutil::as_plain_user([&] {
+      CheckedIo checked;
+      File g;
+      g.assign(f.name);
+      g.rewrite(1);
+      g.block_write("new", 3);
+      g.close();
+      return std::vector<int>{IORESULT()};
+    });
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ((*found)[0], f.ersetzt ? 0 : 5);
+    EXPECT_EQ(drive->read(f.name), f.ersetzt ? "new" : "old");
+    struct stat st;
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    if (!f.ersetzt) {
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(st.st_mode & 07777, f.mode);
+    }
+  }
+  EXPECT_EQ(testutil::temporary_files(drive->root()), 0);
+}
+
 TEST_F(DosFile, AFileOfSeveralLinksIsWrittenInPlace) {
   drive->file("hdob.cnf", "old content");
   ASSERT_EQ(::link(drive->host("hdob.cnf").c_str(), drive->host("other.lnk").c_str()), 0);

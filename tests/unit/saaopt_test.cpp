@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -233,6 +235,51 @@ TEST_F(SaaOpt, AFailedWriteKeepsTheProgramAsItWas) {
   EXPECT_TRUE(user->gesehen("Konfigurationsdaten nicht gesichert."_cp.view()));
   EXPECT_EQ(datei(), PROGRAMM + bytes(I_OPTSTANDARD()));
   EXPECT_EQ(testutil::temporary_files(drive.root()), 0);
+}
+
+// Root starts a set-user-ID program of nobody that lies in root's folder:
+// nobody may not write there, root may, and the program stays nobody's.
+// Started by another plain user it cannot be saved.
+TEST_F(SaaOpt, ASetUserIdProgramIsSavedWithTheRightsOfItsUserKeepingOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a program of another user";
+  struct Fall {
+    const char* wer;
+    uid_t gestartet_von;
+    bool gesichert;
+  } faelle[] = {{"root", 0, true}, {"another plain user", testutil::kNobody - 1, false}};
+  const std::string programmdatei = drive.host("zen-trix.exe");
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.wer);
+    programm(PROGRAMM + bytes(I_OPTSTANDARD()));
+    ASSERT_EQ(::chmod(drive.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(programmdatei.c_str(), testutil::kNobody, 0), 0);
+    ASSERT_EQ(::chmod(programmdatei.c_str(), 04750), 0);
+    user->bilder.clear();
+    user->tasten = {"\r"};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::setresuid(f.gestartet_von, testutil::kNobody, testutil::kNobody) != 0) ::_exit(3);
+      WCSIND_G = PAL_KOBALT;
+      try {
+        DLGPUTOPTIONEN();
+      } catch (...) {
+        ::_exit(4);
+      }
+      ::_exit(user->gesehen("Konfigurationsdaten nicht gesichert."_cp.view()) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), f.gesichert ? 0 : 1) << "0 saved, 1 the message";
+    OPTIONSBLOCK soll = I_OPTSTANDARD();
+    if (f.gesichert) soll.WCSIND = PAL_KOBALT;
+    EXPECT_EQ(datei(), PROGRAMM + bytes(soll));
+    struct stat st;
+    ASSERT_EQ(::stat(programmdatei.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testutil::kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 04750u);
+    EXPECT_EQ(testutil::temporary_files(drive.root()), 0);
+  }
 }
 
 TEST_F(SaaOpt, ProgramFileIsTheRunningExecutableByDefault) {

@@ -242,6 +242,11 @@ int HostFile::close() {
 int HostFile::commit() {
   if (existed_) {
     if (::fchown(tmp_, original_.st_uid, original_.st_gid) != 0) (void)::fchown(tmp_, uid_t(-1), original_.st_gid);
+    // A set-user-ID or set-group-ID program must not change hands.
+    struct stat made;
+    if ((original_.st_mode & (S_ISUID | S_ISGID)) &&
+        (::fstat(tmp_, &made) != 0 || made.st_uid != original_.st_uid || made.st_gid != original_.st_gid))
+      return doserr::kAccessDenied;
     if (::fchmod(tmp_, original_.st_mode & 07777) != 0) return write_errno();
     copy_extended_attributes(fd_, tmp_);
   } else if (::fchmod(tmp_, default_mode()) != 0) {
@@ -269,6 +274,20 @@ int HostFile::commit() {
   tmp_ = -1;
   tmp_path_.clear();
   return 0;
+}
+
+bool with_invoker_rights(const std::function<bool()>& body) {
+  uid_t real, effective, saved;
+  if (::getresuid(&real, &effective, &saved) != 0 || real == effective) return false;
+  if (::seteuid(real) != 0) return false;
+  struct Back {
+    uid_t uid;
+    // The saved set-user-ID allows it; running on with the wrong rights would not do.
+    ~Back() {
+      if (::seteuid(uid) != 0) std::abort();
+    }
+  } back{effective};
+  return body();
 }
 
 void HostFile::discard() {

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,13 @@ class HostFile {
   bool keep_links_ = false;
   int failure_ = 0;          // the first failed write: close keeps the file as it was
 };
+
+// A set-user-ID program runs as the owner of its file, who may not write
+// into the folder the file lies in; the user who started it may.  Runs body
+// with that user's rights (the effective user switched to the real one and
+// back) and returns its result; false without running it when the program
+// does not run set-user-ID or cannot switch.
+bool with_invoker_rights(const std::function<bool()>& body);
 
 // An untyped file (block reads and writes) or a file of fixed-size records.
 class File {
