@@ -1,4 +1,6 @@
 // The entry: the terminal, DOS as the program finds it, then the program.
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,46 @@
 #include "platform/term/tty.h"
 
 namespace {
+
+// What --help prints; a host's habit, answered before anything else.
+constexpr const char* kHilfe =
+    "Aufruf: zentrix [APRIL | --help | --version]\n"
+    "        (im Installationsordner: ./zen-trix.exe)\n"
+    "\n"
+    "Zentrix wuchtet zum Schein die Festplatte dynamisch aus: ein Balkendiagramm,\n"
+    "erfundene Zahlen, freche Sprüche. Daneben echte Werkzeuge: Programmstarter,\n"
+    "Systeminformation, Laufwerkstabelle, Verzeichnis, Speicher- und Dateibetrachter,\n"
+    "das Spiel KUBAX, eine DOS-Shell und Hilfe mit F1. Es braucht ein Terminal von\n"
+    "mindestens 80 x 25 Zeichen. Menüs mit F10 oder Alt, Esc schließt ein Menü.\n"
+    "\n"
+    "  APRIL, april  nur die Antwort auf den Aprilscherz, dann Ende\n"
+    "  --help        diese Übersicht\n"
+    "  --version     die Versionsnummer\n"
+    "Jedes andere Argument wird übergangen.\n"
+    "\n"
+    "Einstellungen (Umgebungsvariablen):\n"
+    "  ZENTRIX_MONO=1                        wie mit Monochrom-Adapter (Modus 7)\n"
+    "  ZENTRIX_BLINK=blink|bright            Attributbit 7 blinkt | hellt auf\n"
+    "  ZENTRIX_REP=1|0                       Terminal wiederholt Zeichen | nicht\n"
+    "  ZENTRIX_GRAPHICS=sixel|kitty|text|none  so wird das Diagramm gezeigt\n"
+    "  ZENTRIX_PNG_DIR=ORDNER                jede Graphikseite auch als PNG dort\n"
+    "  ZENTRIX_DRIVES=D=/ORDNER,...          weitere Laufwerke\n"
+    "  ZENTRIX_DOSVER=5.0                    gemeldete DOS-Version\n"
+    "  ZENTRIX_DOSEMU=BEFEHL                 DOS-Emulator für DOS-Programme\n"
+    "  ZENTRIX_MODEL=FC:00                   BIOS-Modellbyte[:Untermodell]\n"
+    "  ZENTRIX_ESCDELAY=50                   ms, die Esc auf den Rest wartet\n"
+    "  ZENTRIX_MOUSE=off                     ohne Maus\n"
+    "  ZENTRIX_SOUND=bell|none|tone|wav:DATEI  die Töne\n"
+    "\n"
+    "Gespeichert wird:\n"
+    "  die Einstellungen (Farben, Mausgeschwindigkeit, Warnton) am Ende von\n"
+    "  zen-trix.exe, die Programmliste hdob.cnf neben zen-trix.exe, die\n"
+    "  Wuchtdaten hd0.gew bis hd4.gew und die Bestenliste kubax.dat im aktuellen\n"
+    "  Ordner. Die Hilfe (rired.hlp, rired.idx) wird im aktuellen Ordner gesucht,\n"
+    "  dann neben zen-trix.exe.\n"
+    "\n"
+    "Beenden: im Menü File > Quit (Alt+F, dann Q); Esc, q und Strg-C beenden nicht.\n"
+    "Mehr: man zentrix\n";
 
 // The terminal's start has started DOS on the host already.
 void body(int, char**) {
@@ -17,6 +59,10 @@ void body(int, char**) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+    std::fputs(argv[1][2] == 'h' ? kHilfe : "Zentrix " ZENTRIX_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   // The April answer runs nothing else, so it needs no terminal: without one
   // its line goes to stdout.
   plat::set_program_arguments(std::vector<std::string>(argv, argv + argc));
