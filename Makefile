@@ -5,15 +5,27 @@ FUZZBUILD ?= $(BUILD)/fuzz
 CMAKE_FLAGS ?=
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 
-# Debian packages the build and the tests need; only the missing ones are installed.
-PACKAGES = cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev \
-           libbenchmark-dev libvterm-dev libncurses-dev libpng-dev libclang-rt-14-dev \
-           tmux screen
+# Debian packages, only the missing ones are installed: PROGRAM_PACKAGES build
+# what an installation ships (the program, the uninstaller, the help
+# compiler); TEST_PACKAGES are what the tests and benchmarks need on top.
+PROGRAM_PACKAGES = cmake ninja-build g++ binutils pkg-config libncurses-dev libpng-dev
+TEST_PACKAGES    = clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
+                   libclang-rt-14-dev tmux screen man-db groff-base
+PACKAGES = $(PROGRAM_PACKAGES) $(TEST_PACKAGES)
+# The targets that make what an installation ships.
+PROGRAM_TARGETS = zentrix kehrix helpfiles
 
-.PHONY: deps configure build run test bench clean install-dir install
+# Where `make install` puts the installation (PREFIX/rired), the command
+# `zentrix` and the manual page.
+PREFIX ?= $(HOME)/.local/share
+BINDIR ?= $(HOME)/.local/bin
+MANDIR ?= $(HOME)/.local/share/man
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+.PHONY: deps deps-program configure configure-program build build-program run test bench clean \
+        install-dir install uninstall
+
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -21,30 +33,46 @@ deps:
 	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
+endef
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+deps-program:
+	$(call install_missing,$(PROGRAM_PACKAGES))
+deps:
+	$(call install_missing,$(PACKAGES))
 
-configure: $(BUILD)/build.ninja
+# A build made for the program alone configures without the tests; the
+# first full build turns them on in the same tree.
+configure-program: deps-program
+	@[ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DZENTRIX_TESTS=OFF -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
+configure: deps
+	@if [ ! -f $(BUILD)/build.ninja ] || grep -qs '^ZENTRIX_\(TESTS\|BENCH\):BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DZENTRIX_TESTS=ON -DZENTRIX_BENCH=ON $(CMAKE_FLAGS); fi
 
-build: deps configure
+build-program: configure-program
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A fresh installation directory, laid out once.
-install-dir: build
-	@if [ -x tools/install-dir.sh ]; then tools/install-dir.sh $(BUILD) $(BUILD)/rired; fi
+install-dir: build-program
+	@tools/install-dir.sh $(BUILD) $(BUILD)/rired
 
-# An installation as PREFIX/rired, made or brought up to date; one that is
-# there keeps its settings and data.
-PREFIX ?= $(HOME)/.local/share
-install: build
-	tools/install-dir.sh --update $(BUILD) "$(PREFIX)/rired"
+# An installation as PREFIX/rired, made or brought up to date (one that is
+# there keeps its settings and data), the command BINDIR/zentrix linked to
+# it and the manual page in MANDIR/man1.
+install: build-program
+	@tools/install-dir.sh --update $(BUILD) "$(PREFIX)/rired" "$(BINDIR)" "$(MANDIR)"
+
+# The installed uninstaller, in its folder (it asks); once the installation
+# is gone, the command and the manual page go too.
+uninstall:
+	@tools/install-dir.sh --uninstall "$(PREFIX)/rired" "$(BINDIR)" "$(MANDIR)"
 
 run: install-dir
-	@if [ -x $(BUILD)/rired/zen-trix.exe ]; then cd $(BUILD)/rired && exec ./zen-trix.exe; \
-	else echo "zentrix: the application shell is not built yet; there is nothing to start."; fi
+	@cd $(BUILD)/rired && exec ./zen-trix.exe
 
-test: install-dir
+test: build install-dir
 	cmake -S . -B $(SANBUILD) -G Ninja -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(SANBUILD) -j $(JOBS) --target unit_tests zentrix e2e_tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

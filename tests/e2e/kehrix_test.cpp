@@ -89,7 +89,8 @@ class Kehrix : public ::testing::Test {
 TEST_F(Kehrix, MakeInstallThenAnsweredWithJEverythingIsGone) {
   // The real target, as a user types it (it only finds nothing left to build).
   std::string cmd = std::string("env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C ") + ZENTRIX_SOURCE_DIR +
-                    " install BUILD=" + ZENTRIX_BINARY_DIR + " PREFIX=" + prefix.string() + " >" +
+                    " install BUILD=" + ZENTRIX_BINARY_DIR + " PREFIX=" + prefix.string() + " BINDIR=" +
+                    (prefix / "bin").string() + " MANDIR=" + (prefix / "man").string() + " >" +
                     (prefix / "make.log").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << lesen(prefix / "make.log");
   EXPECT_EQ(inhalt(rired), kShipped);
@@ -105,7 +106,7 @@ TEST_F(Kehrix, MakeInstallThenAnsweredWithJEverythingIsGone) {
   EXPECT_EQ(t.row_text(3), kFinal);
   expect_restored(t);
   EXPECT_FALSE(fs::exists(rired));
-  EXPECT_EQ(inhalt(prefix), (std::set<std::string>{"make.log"}));
+  EXPECT_EQ(inhalt(prefix), (std::set<std::string>{"bin", "make.log", "man"}));
 }
 
 TEST_F(Kehrix, AnythingButJLeavesEverything) {
@@ -167,9 +168,9 @@ TEST_F(Kehrix, InstallShipsTheTextsAndAnUpdateKeepsSettingsAndData) {
   }
   std::string readme = lesen(rired / "readme.txt");
   EXPECT_LE(std::count(readme.begin(), readme.end(), '\n'), 150);
-  const std::string neu = lesen(ZENTRIX_EXE);
+  const std::string neu = lesen(std::string(ZENTRIX_BINARY_DIR) + "/stripped/zen-trix.exe");
   EXPECT_TRUE(lesen(rired / "zen-trix.exe") == neu);
-  EXPECT_TRUE(lesen(rired / "kehrix.exe") == lesen(KEHRIX_EXE));
+  EXPECT_TRUE(lesen(rired / "kehrix.exe") == lesen(std::string(ZENTRIX_BINARY_DIR) + "/stripped/kehrix.exe"));
   EXPECT_EQ(neu.substr(neu.size() - 34), block(50, 0, 1000, 200, 1));
 
   // The user's settings and data, and a program of an older build.
