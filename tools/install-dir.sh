@@ -72,7 +72,7 @@ if [ "$mode" = uninstall ]; then
     rm -f "$mandir/man1/zentrix.1"
     gone="$gone $mandir/man1/zentrix.1"
   fi
-  echo "install: no Zentrix is installed in $dir${gone:+; removed$gone}."
+  echo "install: Zentrix is not installed in $dir${gone:+; removed$gone}."
   exit 0
 fi
 

@@ -4,9 +4,22 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace e2e {
+
+// What an installation directory holds as installed.
+inline const std::set<std::string> kShipped = {"zen-trix.exe", "kehrix.exe",   "rired.hlp",  "rired.idx",
+                                               "readme.txt",   "vertrach.txt", "install.bat"};
+
+// The names in a folder; none when it is not there.
+inline std::set<std::string> inhalt(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  if (!std::filesystem::is_directory(dir)) return out;
+  for (auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+  return out;
+}
 
 // The whole file; empty when it cannot be read.
 inline std::string lesen(const std::filesystem::path& p) {

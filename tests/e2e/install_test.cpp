@@ -33,15 +33,8 @@ namespace {
 
 const std::string kSource = ZENTRIX_SOURCE_DIR;
 const std::string kBuild = ZENTRIX_BINARY_DIR;
-const std::set<std::string> kShipped = {"zen-trix.exe", "kehrix.exe", "rired.hlp",   "rired.idx",
-                                        "readme.txt",   "vertrach.txt", "install.bat"};
-
-std::set<std::string> inhalt(const fs::path& dir) {
-  std::set<std::string> out;
-  if (!fs::is_directory(dir)) return out;
-  for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
-}
+using e2e::inhalt;
+using e2e::kShipped;
 // Every file under dir with its bytes, links as what they point to.
 std::map<std::string, std::string> baum(const fs::path& dir) {
   std::map<std::string, std::string> out;
@@ -160,14 +153,7 @@ TEST_F(Einrichtung, MakeInstallMakesACommandOnThePathAndUninstallTakesItAway) {
     auto env = umgebung();
     env["ZENTRIX_SOUND"] = "none";
     t.start("/bin/sh", {"-c", "exec zentrix"}, env, anderswo.string());
-    ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
-    t.send("x");
-    for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
-                             "Wenn Du deine Festplatte auswuchtest"}) {
-      ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
-      t.send("\r");
-    }
-    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+    ASSERT_NO_FATAL_FAILURE(e2e::zum_menu(t));
     EXPECT_FALSE(fs::exists(liegen));
     // The launcher table goes beside the program.
     e2e::waehlen(t, 'f', 'e');

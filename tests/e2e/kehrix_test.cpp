@@ -24,22 +24,17 @@ namespace fs = std::filesystem;
 using e2e::Terminal;
 using e2e::block;
 using e2e::expect_restored;
+using e2e::inhalt;
+using e2e::kShipped;
 using e2e::lesen;
 
 namespace {
 
 const char* const kQuestion = "  Soll ich ZENTRIX wirklich von der Platte löschen? j,n ";
 const char* const kFinal = " Nun ist Zentrix nicht mehr auf Ihrer Platte.";
-const std::set<std::string> kShipped = {"zen-trix.exe", "kehrix.exe", "rired.hlp",   "rired.idx",
-                                        "readme.txt",   "vertrach.txt", "install.bat"};
 
 void schreiben(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-std::set<std::string> inhalt(const fs::path& dir) {
-  std::set<std::string> out;
-  for (auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
-  return out;
 }
 
 // A text as shipped back in UTF-8 with plain line ends; empty when a line

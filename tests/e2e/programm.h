@@ -27,6 +27,18 @@ inline void leiste(Terminal& t, std::string_view titel) {
   ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
 }
 
+// From the intro through the welcome window and both hints to the menu bar.
+inline void zum_menu(Terminal& t) {
+  ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
+  t.send("x");
+  for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
+                           "Wenn Du deine Festplatte auswuchtest"}) {
+    ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
+    t.send("\r");
+  }
+  ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+}
+
 class Programm : public ::testing::Test {
  protected:
   // A fresh folder with the program, started there with tones off and the
@@ -38,14 +50,7 @@ class Programm : public ::testing::Test {
     std::filesystem::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
     env.emplace("ZENTRIX_SOUND", "none");
     t.start((dir / "zen-trix.exe").string(), {}, env, dir.string());
-    ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
-    t.send("x");
-    for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
-                             "Wenn Du deine Festplatte auswuchtest"}) {
-      ASSERT_TRUE(t.wait_text(text)) << text << "\n" << t.screen_text();
-      t.send("\r");
-    }
-    ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+    zum_menu(t);
   }
   void TearDown() override {
     if (!dir.empty()) std::filesystem::remove_all(dir);
