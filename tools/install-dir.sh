@@ -57,7 +57,9 @@ if [ "$mode" = uninstall ]; then
   mandir=${3:?folder of the manual pages}
   if [ -e "$dir/zen-trix.exe" ]; then
     [ -x "$dir/kehrix.exe" ] || fail "$dir holds no uninstaller (kehrix.exe); nothing removed."
-    (cd "$dir" && ./kehrix.exe)
+    rc=0
+    (cd "$dir" && ./kehrix.exe) || rc=$?
+    [ "$rc" = 0 ] || fail "kehrix.exe ended with exit code $rc; the command and the manual page stay."
   fi
   if [ -e "$dir/zen-trix.exe" ]; then
     echo "install: $dir is still installed; the command and the manual page stay."
