@@ -54,26 +54,6 @@ bool FENSTERIN(int slot, uint16_t spalte, uint16_t zeile, uint16_t breite, uint1
   return true;
 }
 
-// While it lives, console text stays inside the top window's interior: a long
-// line typed there wraps within the window instead of running over the
-// screen outside it, where nothing would take it away again.
-class KonsoleImFenster {
- public:
-  explicit KonsoleImFenster(PWKB p) : min_(crt::WINDMIN), max_(crt::WINDMAX) {
-    crt::WINDMIN = uint16_t((p->WZEILE << 8) | p->WSPALTE);
-    crt::WINDMAX = uint16_t(((p->WZEILE + p->WHOEHE - 3) << 8) | (p->WSPALTE + p->WBREITE - 3));
-  }
-  ~KonsoleImFenster() {
-    crt::WINDMIN = min_;
-    crt::WINDMAX = max_;
-  }
-  KonsoleImFenster(const KonsoleImFenster&) = delete;
-  KonsoleImFenster& operator=(const KonsoleImFenster&) = delete;
-
- private:
-  uint16_t min_, max_;
-};
-
 void TASTENZEILE() {
   crt::GOTOXY(12, 22);
   AKTWIN << TASTENHILFE << std::flush;
@@ -207,10 +187,10 @@ void SPSE() {
   FENSTER4();
   BORESULT = WINSETCURSORPOS(1, 1);
   AKTWIN << "Seitenzahl: "_cp << std::flush;
-  int32_t I = ZAHL(crt::READLN());
+  int32_t I = ZAHL(WINZEILELESEN());
   BORESULT = WINSETCURSORPOS(1, 2);
   AKTWIN << "Offset:     "_cp << std::flush;
-  int32_t J = ZAHL(crt::READLN());
+  int32_t J = ZAHL(WINZEILELESEN());
   AKTWIN << '\n' << std::flush;
 
   const int32_t grenze = 65535 - 16 * DISPL;
@@ -363,10 +343,7 @@ void PEXTEN() {
   }
   WINCLS();
   AKTWIN << '\n' << " Extention: " << std::flush;
-  {
-    KonsoleImFenster innen(PWKBINFO[1]);
-    EXTEN.assign(crt::READLN(255));
-  }
+  EXTEN.assign(WINZEILELESEN(255));
   FENSTERWEG(1);
 }
 

@@ -6,7 +6,6 @@
 #include "app/bioscall.h"
 #include "app/doscall.h"
 #include "app/varunit.h"
-#include "platform/pc/console.h"
 #include "platform/pc/dosexec.h"
 #include "platform/pc/dosfile.h"
 #include "platform/pc/dosfs.h"
@@ -18,7 +17,6 @@
 #include "ui/saawin.h"
 
 using namespace plat::literals;
-namespace crt = plat::crt;
 
 namespace zentrix {
 
@@ -255,7 +253,7 @@ void OBNEU() {
            << "Wie soll der Eintrag für dieses Programm"_cp << '\n'
            << "auf der Benutzeroberfläche heißen?"_cp << '\n'
            << "(max 20 Zeichen) : "_cp << std::flush;
-    std::string name = crt::READLN();
+    std::string name = WINZEILELESEN();
     OBDATE[a].OBEINTRAG.assign(name.substr(0, 20));
     OBDATE[a].FILENAME = LFILENAME;
     OBDATE[a].DATA = true;

@@ -4,6 +4,7 @@
 #include <streambuf>
 
 #include "platform/heap.h"
+#include "platform/pc/console.h"
 #include "platform/pc/video.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
@@ -637,6 +638,22 @@ void WINSCROLLUP(uint16_t zeilen) {
   MSMVERSTECKEN maus;
   plat::video_scroll_up(uint8_t(zeilen), uint8_t(vp.attr), uint8_t(vp.oy), uint8_t(vp.ox),
                         uint8_t(vp.oy + vp.ih - 1), uint8_t(vp.ox + vp.iw - 1));
+}
+
+std::string WINZEILELESEN(std::size_t max) {
+  namespace crt = plat::crt;
+  const uint16_t von = crt::WINDMIN, bis = crt::WINDMAX;
+  const uint8_t farbe = crt::TEXTATTR;
+  if (vp.iw > 0 && vp.ih > 0) {
+    crt::WINDMIN = uint16_t(vp.oy << 8 | vp.ox);
+    crt::WINDMAX = uint16_t((vp.oy + vp.ih - 1) << 8 | (vp.ox + vp.iw - 1));
+  }
+  crt::TEXTATTR = uint8_t(vp.attr);
+  std::string zeile = crt::READLN(max);
+  crt::WINDMIN = von;
+  crt::WINDMAX = bis;
+  crt::TEXTATTR = farbe;
+  return zeile;
 }
 
 namespace {

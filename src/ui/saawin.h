@@ -3,7 +3,9 @@
 // top window (cells, strings, rectangles, cursor, scrolling, running text).
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -93,6 +95,12 @@ void WINCPUTS(std::string_view str);
 // The same for stored text (a name read from a file): every byte is shown as
 // its character, none acts.
 void WINCPUTSZEICHEN(std::string_view str);
+
+// A line typed at the cursor with echo (the console's line input, at most max
+// characters), kept inside the top window's interior and in its colours: a
+// long line wraps and scrolls there, so nothing of it is left outside the
+// window when the window goes.
+std::string WINZEILELESEN(std::size_t max = 255);
 
 // The text channel into the top window.  Each output operation is one write
 // statement: it reaches WINCPUTS at its end, or in parts of 222 characters;

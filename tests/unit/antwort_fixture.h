@@ -40,6 +40,19 @@ inline std::string seite() {
   return s;
 }
 inline std::string zeile(int row) { return seite().substr(std::size_t((row - 1) * 81), 80); }
+// The cells of two screens (as seite() gives them) that differ outside the
+// rectangle of screen columns x1..x2 and rows y1..y2, as "column,row".
+inline std::vector<std::string> anders_ausserhalb(const std::string& a, const std::string& b, int x1, int y1, int x2,
+                                                  int y2) {
+  std::vector<std::string> anders;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      const std::size_t i = std::size_t((r - 1) * 81 + c - 1);
+      if ((c < x1 || c > x2 || r < y1 || r > y2) && a.at(i) != b.at(i))
+        anders.push_back(std::to_string(c) + "," + std::to_string(r));
+    }
+  return anders;
+}
 
 class Antworter : public plat::HeadlessBackend {
  public:

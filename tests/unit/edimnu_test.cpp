@@ -214,6 +214,23 @@ TEST_F(Ansicht, MemoryRowsInEachFormat) {
   EXPECT_EQ(user->bilder[1].substr(21 * 81 + 11, 40), "ESC : Abbruch     Cursortasten : Bewegen");
 }
 
+TEST_F(Ansicht, LongEntriesOfPageAndOffsetStayInsideTheWindow) {
+  // The window is at column 2, row 4, 78 x 20: its interior is 3..78, 5..22.
+  const std::string vorher = testutil::seite();
+  const std::string ziffern(75, '7');
+  tasten({"\r", ziffern, ziffern, "\r", ziffern, ziffern + "9", "\r", ESC});
+  SPSE();
+  ASSERT_TRUE(user->tasten.empty());
+  const std::string &fenster = user->bilder[1], &seite_getippt = user->bilder[3], &offset_getippt = user->bilder[6];
+  EXPECT_EQ(testutil::anders_ausserhalb(fenster, seite_getippt, 3, 5, 78, 22), std::vector<std::string>{});
+  EXPECT_EQ(testutil::anders_ausserhalb(fenster, offset_getippt, 3, 5, 78, 22), std::vector<std::string>{});
+  // The digits wrap at the window's right edge onto its next row.
+  EXPECT_EQ(seite_getippt.substr(4 * 81 + 2, 76), "Seitenzahl: " + std::string(64, '7'));
+  EXPECT_EQ(seite_getippt.substr(5 * 81 + 2, 76), std::string(76, '7'));
+  EXPECT_NE(offset_getippt.find(std::string(10, '7') + "9"), std::string::npos);
+  EXPECT_EQ(testutil::seite(), vorher) << "nothing is left when the window goes";
+}
+
 TEST_F(Ansicht, TheTextScreenIsSeenAtPage11Offset32768) {
   const char* text = "Zentrix";
   for (int i = 0; text[i]; ++i) {

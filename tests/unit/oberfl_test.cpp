@@ -270,6 +270,26 @@ TEST_F(Oberflaeche, NewEntriesTakeTheChosenProgramAndTwentyCharactersOfName) {
   EXPECT_EQ(namen().size(), 20u);
 }
 
+TEST_F(Oberflaeche, ALongNameTypedForANewEntryStaysInsideTheWindow) {
+  // The window is at column 10, row 6, 50 x 10: its interior is 11..58, 7..14.
+  LFILENAME.assign("C:\\BIN\\WERKZEUG");
+  OBSEHEN();
+  const std::string vorher = testutil::seite();
+  const std::string hundert(100, 'n');
+  tasten({hundert.c_str(), hundert.c_str(), hundert.c_str(), "\r"});
+  OBNEU();
+  ASSERT_TRUE(user->tasten.empty());
+  const std::string &fenster = user->bilder.at(0), &getippt = user->bilder.at(3);
+  EXPECT_EQ(testutil::anders_ausserhalb(fenster, getippt, 11, 7, 58, 14), std::vector<std::string>{});
+  // The line wraps at the window's right edge and scrolls its interior; of
+  // the 300 characters the line takes 255 (29 beside the prompt, 4 rows of 48, 34).
+  EXPECT_EQ(getippt.substr(12 * 81 + 10, 48), std::string(48, 'n'));
+  EXPECT_EQ(getippt.substr(13 * 81 + 10, 48), std::string(34, 'n') + std::string(14, ' '));
+  EXPECT_EQ(namen(), std::vector<std::string>{std::string(20, 'n')});
+  // Gone with its window; only the panel's new entry is new.
+  EXPECT_EQ(testutil::anders_ausserhalb(vorher, testutil::seite(), 1, 3, 22, 3), std::vector<std::string>{});
+}
+
 TEST_F(Oberflaeche, ALongFileIsReadAsItsFirstRecord) {
   std::string satz(20000, '\0');
   satz[512] = 1;
