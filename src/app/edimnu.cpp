@@ -17,6 +17,7 @@
 #include "ui/saamnu.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"
+#include "ui/saavio.h"
 #include "ui/saawin.h"
 
 using namespace plat::literals;
@@ -244,10 +245,17 @@ void FENSTER7() {
 }
 
 void PANSEHEN() {
-  int32_t DISPL = ZEILENBREITE(), J = 0, J1 = 0, I1 = 0, LA = 0;
+  int32_t DISPL = ZEILENBREITE(), J1 = 0, I1 = 0, LA = 0;
   bool GEZEIGT = false, GELADEN = false;
   FENSTER6();
-  AKTWIN << LFILENAME << '\n' << std::flush;
+  // The name follows the key line on its row, as far as the row holds: that
+  // is the window's last row, where a line end or a wrap would scroll the
+  // key line up out of it.
+  if (PWKBINFO[2] != nullptr) {
+    uint16_t spalte, zeile, start, stop;
+    VIOGETCURSOR(spalte, zeile, start, stop);
+    WINSS(uint16_t(spalte - PWKBINFO[2]->WSPALTE), uint16_t(zeile - PWKBINFO[2]->WZEILE), LFILENAME.view());
+  }
   plat::File F;
   bool offen;
   {
@@ -273,45 +281,50 @@ void PANSEHEN() {
     } else {
       DLGINFO(std::string(LAENGE1.view()) + std::to_string(LA) + std::string(LAENGE2.view()),
               DLG_INFO);
+      // The keys move the file position of the screen's first byte, P,
+      // between the first and the last screen of the file; the buffer
+      // follows it in steps of 1000 bytes, one load for any distance.
       const int32_t schirm = 16 * DISPL;
+      const int32_t letzter = std::max(LA - schirm, 0);
+      int32_t P = 0;
       do {
         MNUEINGABE(EVENTINP);
-        // The last screen that holds file bytes starts here; a file shorter
-        // than a screen is only ever seen from its start.
-        const int32_t letzter = std::max(LA - schirm, 0);
-        if (BEWEGT(EVENTINP.WTASTE, J, DISPL, LA - schirm)) GEZEIGT = false;
+        int32_t neu = P;
+        if (BEWEGT(EVENTINP.WTASTE, neu, DISPL, letzter)) {
+          neu = std::clamp(neu, 0, letzter);
+          if (neu != P) GEZEIGT = false;
+          P = neu;
+        }
         if (GEZEIGT) continue;
-        if (J > letzter) J = letzter > 0 ? std::min(J - letzter, letzter) : 0;
-        if (J < 0) J = 0;
-        J1 = std::min(J, letzter - I1);
         if (!GELADEN) {
           I1 = 0;
           LADE(F, 0, LA);
           GELADEN = true;
         }
+        J1 = P - I1;
         if (J1 >= 1488) {
           FENSTER7();
-          J1 -= 1000;
-          I1 += 1000;
+          const int32_t schritte = (J1 - 1488) / 1000 + 1;
+          J1 -= 1000 * schritte;
+          I1 += 1000 * schritte;
           LADE(F, I1, LA);
           FENSTERWEG(1);
         }
         if (J1 < 2) {
           FENSTER7();
           if (I1 >= 1000) {
-            J1 += 1000;
-            I1 -= 1000;
+            const int32_t schritte = std::min(I1 / 1000, (2 - J1 + 999) / 1000);
+            J1 += 1000 * schritte;
+            I1 -= 1000 * schritte;
             LADE(F, I1, LA);
           }
           FENSTERWEG(1);
         }
-        J1 = std::clamp(J1, 0, DATAGROESSE - 1 - schirm);
         WINCLS();
         if (MOASC || MOTEX) FANZASCII(J1, I1);
         if (MODEZ) FANZDEZ(J1, I1);
         if (MOHEX) FANZHEX(J1, I1);
         GEZEIGT = true;
-        J = J1;
       } while (EVENTINP.WTASTE != T_ESC);
     }
     plat::CheckedIo io;

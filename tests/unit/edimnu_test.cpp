@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -279,21 +282,33 @@ TEST_F(Ansicht, FilePositionsThroughTheMovingBuffer) {
     int ladefenster;                  // loading windows shown
     int puffer;                       // file position of buffer byte 0 at the end
   };
+  // The keys move through the file, the same for every size, and stop at
+  // both ends; the buffer follows in steps of 1000 with one loading window a
+  // load (and one at the top of the file, where it cannot move back).
   const Fall faelle[] = {
       {"three pages up", 10000, Modus::ASCII, {PGUP, PGUP, PGUP}, {"      0", "    512", "   1024", "   1536"}, 2,
        1000},
-      {"end stops in the moved buffer", 10000, Modus::ASCII, {END}, {"      0", "   2487"}, 2, 1000},
-      // Below buffer position 0 the view stops there first, then the buffer moves back.
-      {"back down to the start", 10000, Modus::ASCII, {PGUP, PGUP, PGUP, PGDN, PGDN, PGDN, PGDN},
-       {"      0", "    512", "   1024", "   1536", "   1024", "   1000", "    488", "      0"}, 4, 0},
+      {"end shows the last screen", 10000, Modus::ASCII, {END}, {"      0", "   9488"}, 2, 9000},
+      {"home from the end", 10000, Modus::ASCII, {END, HOME}, {"      0", "   9488", "      0"}, 3, 0},
+      {"back down to the start, then no further", 10000, Modus::ASCII,
+       {PGUP, PGUP, PGUP, PGDN, PGDN, PGDN, PGDN},
+       {"      0", "    512", "   1024", "   1536", "   1024", "    512", "      0", "      0"}, 4, 0},
+      {"page down across buffer starts", 10000, Modus::ASCII, {END, PGDN, PGDN, PGDN, PGDN},
+       {"      0", "   9488", "   8976", "   8464", "   7952", "   7440"}, 4, 7000},
+      {"rows and bytes at the end", 10000, Modus::ASCII, {END, UP, RIGHT, DOWN, LEFT},
+       {"      0", "   9488", "   9488", "   9488", "   9456", "   9455"}, 2, 9000},
+      {"nothing below the start", 10000, Modus::ASCII, {DOWN, LEFT, PGDN, HOME}, {"      0", "      0", "      0", "      0", "      0"}, 1, 0},
       {"hex rows", 10000, Modus::HEX, {PGUP, UP}, {"      0", "    256", "    272"}, 1, 0},
+      {"hex end", 10000, Modus::HEX, {END}, {"      0", "   9744"}, 2, 9000},
       {"up to the last screen and no further", 2500, Modus::ASCII, {PGUP, PGUP, PGUP, PGUP, PGUP},
        {"      0", "    512", "   1024", "   1536", "   1988", "   1988"}, 2, 1000},
+      {"between one screen and the buffer", 1500, Modus::ASCII, {PGUP, PGUP, PGUP, END},
+       {"      0", "    512", "    988", "    988", "    988"}, 1, 0},
       {"one screen exactly", 512, Modus::ASCII, {PGUP, UP, END, RIGHT}, {"      0", "      0", "      0", "      0", "      0"},
-       5, 0},
+       1, 0},
       {"shorter than a screen", 100, Modus::ASCII, {PGUP, UP, END, LEFT}, {"      0", "      0", "      0", "      0", "      0"},
-       5, 0},
-      {"empty", 0, Modus::HEX, {PGUP}, {"      0", "      0"}, 2, 0},
+       1, 0},
+      {"empty", 0, Modus::HEX, {PGUP}, {"      0", "      0"}, 1, 0},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -314,6 +329,48 @@ TEST_F(Ansicht, FilePositionsThroughTheMovingBuffer) {
     if (f.laenge >= f.puffer + 1) {
       EXPECT_EQ(DATA[0], uint8_t(inhalt[std::size_t(f.puffer)]));
     }
+  }
+}
+
+TEST_F(Ansicht, InALargeFileEndAndHomeAreOneLoadEach) {
+  // 10 MB, a hole of zero bytes but for its last ten.
+  const int32_t groesse = 10 * 1024 * 1024;
+  drive.file("gross.dat");
+  ASSERT_EQ(::truncate(drive.host("gross.dat").c_str(), groesse - 10), 0);
+  {
+    std::ofstream(drive.host("gross.dat"), std::ios::binary | std::ios::app) << "0123456789";
+  }
+  LFILENAME.assign("C:\\GROSS.DAT");
+  tasten({"\r", END, PGDN, HOME});
+  user->tasten.push_back(ESC);
+  PANSEHEN();
+  ASSERT_TRUE(user->tasten.empty());
+  std::vector<std::string> bilder(user->bilder.begin() + 1, user->bilder.end());
+  ASSERT_EQ(bilder.size(), 4u);
+  EXPECT_EQ(dateimarke(bilder[1]), "10485248");
+  EXPECT_EQ(reihe(bilder[1], 15).substr(12 + 22, 10), "0123456789") << "the file's last bytes";
+  EXPECT_EQ(dateimarke(bilder[2]), "10484736");
+  EXPECT_EQ(dateimarke(bilder[3]), "      0");
+  EXPECT_EQ(REKLAME[0], 3) << "the start, End and Home";
+}
+
+TEST_F(Ansicht, TheKeyLineStaysOnRow22WhateverTheFilesName) {
+  for (const char* name : {"kurz.dat", "ein/sehr/tiefer/ordner/mit/langem/namen.dat"}) {
+    SCOPED_TRACE(name);
+    user->bilder.clear();
+    drive.file(name, "x");
+    std::string dos = std::string("C:\\") + name;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    for (char& c : dos) c = char(std::toupper(uint8_t(c)));
+    LFILENAME.assign(dos);
+    tasten({"\r"});
+    user->tasten.push_back(ESC);
+    PANSEHEN();
+    // While the length is shown the key line stands on row 22, the name after it.
+    const std::string zeile22 = user->bilder.at(0).substr(21 * 81, 80);
+    EXPECT_EQ(zeile22.substr(11, 40), "ESC : Abbruch     Cursortasten : Bewegen");
+    EXPECT_EQ(zeile22.substr(51, 27), (dos + std::string(27, ' ')).substr(0, 27));
+    EXPECT_EQ(user->bilder.at(0).substr(20 * 81 + 2, 76), std::string(76, ' ')) << "nothing scrolled up";
   }
 }
 
