@@ -2,8 +2,10 @@
 // bar, the joke answers, the sub-menus and what they leave on disk.
 #ifdef ZENTRIX_EXE
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dateien.h"
 #include "harness.h"
@@ -376,6 +379,38 @@ TEST_F(Installation, TheWhiteColourSetReachesTheMenusAndIsStored) {
   const std::string datei = lesen(dir / "zen-trix.exe");
   EXPECT_TRUE(datei.substr(datei.size() - 34) == block(50, 1, 1000, 200, 1));
   EXPECT_EQ(datei.size(), original.size());
+}
+
+// A terminal made too small leaves nothing to see but the notice; q and
+// Ctrl-C there end the program at once, as an interrupt: the terminal is
+// restored and the settings changed in the run are not written.
+TEST_F(Installation, TheSizeNoticeIsLeftWithQOrCtrlCAndNothingIsWritten) {
+  for (const char* taste : {"q", "\x03"}) {
+    SCOPED_TRACE(taste[0] == 'q' ? "q" : "Ctrl-C");
+    Terminal t;
+    starten(t);
+    bis_zum_menu(t);
+    waehlen(t, 'o', 'f');
+    ASSERT_TRUE(t.wait_text("Farbpalette wählen")) << t.screen_text();
+    t.send("w");
+    t.send(kEnter);
+    ASSERT_TRUE(t.wait_gone("Farbpalette wählen"));
+    const std::string vorher = lesen(dir / "zen-trix.exe");
+    const auto dateien = [&] {
+      std::vector<std::string> n;
+      for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+      std::sort(n.begin(), n.end());
+      return n;
+    };
+    const std::vector<std::string> da = dateien();
+    t.resize(60, 20);
+    ASSERT_TRUE(t.wait_text("mit q oder Strg+C")) << t.screen_text();
+    t.send(taste);
+    EXPECT_EQ(t.wait_exit(), 128 + SIGINT);
+    expect_restored(t);
+    EXPECT_TRUE(lesen(dir / "zen-trix.exe") == vorher);
+    EXPECT_EQ(dateien(), da);
+  }
 }
 
 TEST_F(Installation, LoadStartsAProgramOnTheNormalScreenAndReportsItsExitCode) {

@@ -304,9 +304,31 @@ TEST(Renderer, TooSmallTerminalGetsANoticeAndTheScreenBackWhenLargeEnough) {
   size_t before = rig.hb.output().size();
   EXPECT_FALSE(rig.show());  // the notice stands until the size changes
   EXPECT_EQ(rig.last_bytes(before), 0u);
+  EXPECT_TRUE(size_notice_shown());
   rig.hb.set_size(80, 25);
   rig.show();
   expect_screen(rig.screen, {});
+  EXPECT_FALSE(size_notice_shown());
+}
+
+// The notice says how to leave, in lines broken at blanks to the width of
+// a small terminal, so no word is cut.
+TEST(Renderer, SizeNoticeSaysHowToLeaveInLinesThatFitTheTerminal) {
+  Rig rig;
+  rig.show();
+  rig.hb.set_size(30, 12);
+  rig.show();
+  std::string joined;
+  for (int r = 1; r <= 25; ++r) {
+    const std::string z = rig.screen.row_text(r);
+    int width = 0;
+    for (char c : z) width += (uint8_t(c) & 0xC0) != 0x80;
+    EXPECT_LE(width, 30) << z;
+    if (!z.empty()) joined += (joined.empty() ? "" : " ") + z;
+  }
+  EXPECT_EQ(joined,
+            "Zentrix braucht ein Terminal von mindestens 80 × 25 Zeichen (jetzt 30 × 12). Vergrößern Sie "
+            "das Fenster, oder beenden Sie Zentrix mit q oder Strg+C; es wird dann nichts gespeichert.");
 }
 
 TEST(Renderer, FinalScreenRunsDownToTheLastRowInUse) {

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
+#include "platform/term/renderer.h"
 
 namespace plat {
 
@@ -166,6 +167,13 @@ bool shifted_f11_f12() {
 // the flags follow them; elsewhere the modifiers are held for this key only.
 void emit(uint16_t key, uint8_t mods) {
   if (key == 0 || staged_count() + 3 > kStageRoom) return;  // a flood: the key is dropped whole
+  // Behind the size notice nothing of the program can be seen: there Ctrl-C
+  // and q end it at once, as an interrupt ends it, and nothing is saved.
+  const uint8_t ch = uint8_t(key);
+  if ((ch == 0x03 || ch == 'q' || ch == 'Q') && size_notice_shown() && has_backend() && !backend().headless()) {
+    std::raise(SIGINT);
+    return;
+  }
   uint8_t before = staged_shift_flags() & kbflag::kModifiers;
   if (g.kitty) {
     // Which Shift is held the modifier events told already.

@@ -302,6 +302,7 @@ int write_cost(const std::array<Look, kCells>& want, int base, int a, int b, uin
 // cells of every adapter (8 scan lines colour, 14 mono), so nothing shows.
 bool cursor_shape_visible(uint8_t start) { return !(start & 0x20) && (start & 0x1F) <= 13; }
 
+// The notice, broken at blanks to the terminal's width.
 void draw_notice(Out& o, int cols, int rows) {
   o.s += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   o.pen = kUnknown;
@@ -309,8 +310,25 @@ void draw_notice(Out& o, int cols, int rows) {
   put_num(msg, cols);
   msg += " \u00d7 ";
   put_num(msg, rows);
-  msg += ").";
-  o.s += msg;
+  msg += "). Vergr\u00f6\u00dfern Sie das Fenster, oder beenden Sie Zentrix mit q oder Strg+C; "
+         "es wird dann nichts gespeichert.";
+  int used = 0;
+  for (std::size_t a = 0; a < msg.size();) {
+    std::size_t e = std::min(msg.find(' ', a), msg.size());
+    std::string_view word(msg.data() + a, e - a);
+    int width = 0;
+    for (char c : word) width += (uint8_t(c) & 0xC0) != 0x80;
+    if (used > 0 && used + 1 + width > cols) {
+      o.s += "\r\n";
+      used = 0;
+    } else if (used > 0) {
+      o.s += ' ';
+      ++used;
+    }
+    o.s += word;
+    used += width;
+    a = e + 1;
+  }
 }
 
 }  // namespace
@@ -375,6 +393,8 @@ void invalidate_screen() {
   s.pen = kUnknown;
   s.notice_cols = s.notice_rows = 0;
 }
+
+bool size_notice_shown() { return st().notice_cols != 0; }
 
 bool present() {
   if (!has_backend()) return false;

@@ -40,6 +40,9 @@ bool repeats_any_character(std::string_view xtversion_reply);
 bool present();
 // The next present() sends the whole screen (after a resume, a resize, a child).
 void invalidate_screen();
+// Whether the terminal shows the notice that it is smaller than 80 x 25
+// instead of the screen.
+bool size_notice_shown();
 
 // The rows of the displayed page down to the last one in use, as lines for the
 // terminal's normal screen (colours, then a reset and CR LF per row), or
