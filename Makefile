@@ -80,7 +80,7 @@ test: build install-dir
 	cd $(SANBUILD) && ctest --output-on-failure -R '^Installation\.StartsToTheMenuBarAndQuits$$'
 	cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DZENTRIX_FUZZ=ON -DZENTRIX_SANITIZE=ON -DZENTRIX_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz hdob_fuzz kubax_fuzz dospath_fuzz
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target saahilfe_fuzz hdob_fuzz kubax_fuzz dospath_fuzz optionen_fuzz gew_fuzz
 	cd $(FUZZBUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 bench: build
