@@ -1,13 +1,16 @@
 // The file dialog on a directory of 100,000 entries: from the call to the
-// list on the screen (the dialog is left with Esc at once).  The first
-// iteration also gives the long names their 8.3 aliases.
+// list on the screen (the dialog is left with Esc at once), the first
+// opening in a run (which gives every entry its 8.3 name) and a later one,
+// each beside reading the directory with readdir and lstat in the same run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "dosfs_bench.h"
 #include "platform/pc/dosfs.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
@@ -38,26 +41,40 @@ struct GrossesVerzeichnis {
   ~GrossesVerzeichnis() { std::filesystem::remove_all(root); }
 };
 
-void BM_DialogOnAHugeDirectory(benchmark::State& state) {
-  GrossesVerzeichnis dir;
-  for (auto _ : state) {
-    plat::HeadlessBackend& h = plat::install_headless();
-    plat::clear_staged();
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(false);
-    plat::mount_drive('C', dir.root.string());
-    plat::CHDIR("C:\\");
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
-    h.type("\x1b[27u");  // Esc, taken at the dialog's first poll
-    STRING name("*.*");
-    benchmark::DoNotOptimize(DLGLADEN(name));
-  }
+// A fresh platform with drive C: on the directory: no names given yet.
+plat::HeadlessBackend& start_on(const GrossesVerzeichnis& dir) {
+  plat::HeadlessBackend& h = plat::install_headless();
+  plat::mount_drive('C', dir.root.string());
+  plat::CHDIR("C:\\");
+  return h;
 }
-BENCHMARK(BM_DialogOnAHugeDirectory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void open_the_dialog(plat::HeadlessBackend& h) {
+  plat::clear_staged();
+  plat::input_reset();
+  plat::mouse_driver_reset_for_test(false);
+  SAAGLOB_INIT();
+  SAAVIO_INIT();
+  SAAMSM_INIT();
+  I_UTLRESETEVENTSTATE();
+  SAAWIN_INIT();
+  h.type("\x1b[27u");  // Esc, taken at the dialog's first poll
+  STRING name("*.*");
+  benchmark::DoNotOptimize(DLGLADEN(name));
+}
+
+// first: the first opening in a run; else a later one, the names given.
+void dialog_on_a_huge_directory(benchmark::State& state, bool first) {
+  static GrossesVerzeichnis dir;
+  plat::HeadlessBackend* h = &start_on(dir);
+  if (!first) open_the_dialog(*h);
+  bench::beside_readdir_lstat(
+      state, dir.root, [&] { if (first) h = &start_on(dir); }, [&] { open_the_dialog(*h); });
+}
+void BM_DialogOnAHugeDirectoryFirstInTheRun(benchmark::State& state) { dialog_on_a_huge_directory(state, true); }
+void BM_DialogOnAHugeDirectoryAgain(benchmark::State& state) { dialog_on_a_huge_directory(state, false); }
+BENCHMARK(BM_DialogOnAHugeDirectoryFirstInTheRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DialogOnAHugeDirectoryAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1087,6 +1087,63 @@ TEST_F(DosFs, SearchesLookAtEachEntryWhenItComes) {
   EXPECT_EQ(text_of("CASE\\README.TXT"), "upper");
 }
 
+// Waits until a folder's times are old enough for the DOS view to trust them
+// to show the next change (two seconds: the coarsest step of a file system's
+// clock).  Until then it reads the folder again for every name it lacks.
+void wait_until_settled(const std::string& folder) {
+  struct stat st;
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  for (;;) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (now.tv_sec > std::max(st.st_ctim.tv_sec, st.st_mtim.tv_sec) + 2) return;
+    ::usleep(100'000);
+  }
+}
+
+TEST_F(DosFs, AFolderReadWholeIsReadAgainOnlyAfterItChanged) {
+  // The aliases that names coming later will have, from a folder of their own.
+  const std::vector<std::string> later = {"A Later Long Name.text", "Renamed Long Name.text", "later.dat"};
+  std::map<std::string, std::string> alias;
+  for (auto& h : later) {
+    drive->file("probe/" + h);
+    alias[h] = dos_name_of("probe/" + h);
+  }
+  // Read whole by a listing, and by a lookup of a name it does not have.
+  const std::vector<std::string> folders = {"listed", "looked"};
+  for (auto& f : folders) {
+    drive->file(f + "/Long File Name.text", "first\r\n");
+    for (int i = 0; i < 30; ++i) drive->file(f + "/file" + std::to_string(i) + ".dat");
+  }
+  wait_until_settled(drive->host("listed"));
+  wait_until_settled(drive->host("looked"));
+  EXPECT_EQ(find_all("LISTED\\*.*", ANYFILE).size(), 33u);
+  EXPECT_EQ(reset_result("LOOKED\\NOSUCH.TXT"), 2);
+
+  // The first line of a file, or the error of opening it.
+  auto line_of = [](const std::string& name) {
+    int e = reset_result(name);
+    return e ? "error " + std::to_string(e) : text_of(name);
+  };
+  for (auto& f : folders) {
+    SCOPED_TRACE(f);
+    const std::string dir = "\\" + upcase_name(f) + "\\";
+    const std::string first = dos_name_of(f + "/Long File Name.text");
+    EXPECT_EQ(line_of(dir + "NOSUCH.TXT"), "error 2");
+    // What comes into the folder is found by the name it will show.
+    drive->file(f + "/A Later Long Name.text", "later\r\n");
+    EXPECT_EQ(line_of(dir + alias["A Later Long Name.text"]), "later");
+    std::filesystem::rename(drive->host(f + "/A Later Long Name.text"), drive->host(f + "/Renamed Long Name.text"));
+    EXPECT_EQ(line_of(dir + alias["Renamed Long Name.text"]), "later");
+    EXPECT_EQ(line_of(dir + alias["A Later Long Name.text"]), "error 2");
+    drive->file(f + "/later.dat", "dat\r\n");
+    EXPECT_EQ(line_of(dir + "LATER.DAT"), "dat");
+    // The names given before keep their entries.
+    EXPECT_EQ(line_of(dir + first), "first");
+    EXPECT_EQ(dos_name_of(f + "/Long File Name.text"), first);
+  }
+}
+
 TEST_F(DosFs, DatesBeyond2107AreHeldAt2107) {
   drive->file("future.txt", "x");
   struct tm tm {};

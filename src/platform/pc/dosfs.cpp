@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,16 +130,116 @@ Device device_of(std::string_view up83) {
   return Device::None;
 }
 
+// A folder as its own entry shows it: a name that comes or goes changes its
+// times, a folder made anew has another inode.
+struct Stamp {
+  ino_t ino = 0;
+  struct timespec ctime {}, mtime {};
+};
+bool operator==(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+bool operator==(const Stamp& a, const Stamp& b) { return a.ino == b.ino && a.ctime == b.ctime && a.mtime == b.mtime; }
+
+// A file system keeps a folder's times only to its own step (two seconds on
+// FAT), and changes within the step of the time already there do not show.
+// A stamp shows every later change once its times are older than one step
+// before the moment it was read.
+constexpr time_t kTimeStepSeconds = 2;
+bool settled(const Stamp& st, const struct timespec& read_at) {
+  auto old = [&](const struct timespec& t) {
+    return t.tv_sec < read_at.tv_sec - kTimeStepSeconds ||
+           (t.tv_sec == read_at.tv_sec - kTimeStepSeconds && t.tv_nsec <= read_at.tv_nsec);
+  };
+  return old(st.ctime) && old(st.mtime);
+}
+
+// Pairs of a host name and its DOS name, each found from either side.  Kept
+// flat (the pairs in order of giving, two open-addressed indexes of them)
+// because the first listing of a folder names every entry it has.
+class NamePairs {
+ public:
+  struct Pair {
+    std::string host, dos;
+  };
+  const Pair* by_host(std::string_view host) const { return at(find(by_host_, host, &Pair::host)); }
+  const Pair* by_dos(std::string_view dos) const { return at(find(by_dos_, dos, &Pair::dos)); }
+  // Neither name is in the table yet.
+  const Pair& add(std::string host, std::string dos) {
+    pairs_.push_back({std::move(host), std::move(dos)});
+    enter(by_host_, pairs_.size() - 1, &Pair::host);
+    enter(by_dos_, pairs_.size() - 1, &Pair::dos);
+    return pairs_.back();
+  }
+  // A DOS name in the table passes to a host name that has none; the host
+  // name it had is forgotten.
+  void rehost(std::string_view dos, std::string host) {
+    std::size_t n = find(by_dos_, dos, &Pair::dos);
+    by_host_.slots[slot(by_host_, n, &Pair::host)] = kGone;
+    pairs_[n].host = std::move(host);
+    enter(by_host_, n, &Pair::host);
+  }
+
+ private:
+  // A slot holds the upper half of the name's hash and the pair's number + 1;
+  // 0 is free, kGone a pair that left (probing goes on past it).
+  static constexpr uint64_t kNumberBits = 0xFFFFFFFFu;
+  static constexpr uint64_t kGone = kNumberBits;
+  static constexpr std::size_t kNone = SIZE_MAX;
+  struct Index {
+    std::vector<uint64_t> slots;
+    std::size_t used = 0;  // taken or gone
+  };
+  using Member = std::string Pair::*;
+
+  static uint64_t hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  static uint64_t tag(uint64_t h) { return h & ~kNumberBits; }
+  const Pair* at(std::size_t n) const { return n == kNone ? nullptr : &pairs_[n]; }
+
+  // The number of the pair whose name it is, or kNone.
+  std::size_t find(const Index& x, std::string_view name, Member m) const {
+    if (x.slots.empty()) return kNone;
+    uint64_t h = hash(name);
+    for (std::size_t i = h & (x.slots.size() - 1);; i = (i + 1) & (x.slots.size() - 1)) {
+      uint64_t v = x.slots[i];
+      if (v == 0) return kNone;
+      if (v != kGone && (v & ~kNumberBits) == tag(h) && pairs_[(v & kNumberBits) - 1].*m == name)
+        return std::size_t((v & kNumberBits) - 1);
+    }
+  }
+  // Where pair n stands in the index.
+  std::size_t slot(const Index& x, std::size_t n, Member m) const {
+    std::size_t i = hash(pairs_[n].*m) & (x.slots.size() - 1);
+    while ((x.slots[i] & kNumberBits) != n + 1 || x.slots[i] == kGone) i = (i + 1) & (x.slots.size() - 1);
+    return i;
+  }
+
+  void enter(Index& x, std::size_t n, Member m) {
+    if ((x.used + 1) * 2 <= x.slots.size()) return place(x, n, m);  // at most half full: short probes
+    x.slots.assign(std::max<std::size_t>(64, x.slots.size() * 2), 0);
+    x.used = 0;
+    for (std::size_t k = 0; k < pairs_.size(); ++k) place(x, k, m);
+  }
+  void place(Index& x, std::size_t n, Member m) {
+    uint64_t h = hash(pairs_[n].*m);
+    std::size_t i = h & (x.slots.size() - 1);
+    while (x.slots[i] != 0) i = (i + 1) & (x.slots.size() - 1);
+    x.slots[i] = tag(h) | (n + 1);
+    ++x.used;
+  }
+
+  std::deque<Pair> pairs_;  // in the order given; stays where it is as it grows
+  Index by_host_, by_dos_;
+};
+
 // The DOS names one host directory has been given during this run.  A name,
 // once given, keeps meaning its host name even when that entry is gone, so a
 // newcomer beside it never takes it over.
 struct DirNames {
-  std::map<std::string, std::string> dos_of;   // host name -> DOS name
-  std::map<std::string, std::string> host_of;  // DOS name -> host name
-  void give(const std::string& host, const std::string& dos) {
-    dos_of[host] = dos;
-    host_of[dos] = host;
-  }
+  NamePairs pairs;
+  // The folder as it stood when every entry it had was named: while it stands
+  // so, a DOS name not given here names nothing in it.
+  std::optional<Stamp> complete;
 };
 
 // Keyed by the directory itself, so every path that leads there agrees.
@@ -165,7 +267,8 @@ uint16_t name_hash(std::string_view host_name) {
 // The alias of a host name depends on that name alone (two of its characters
 // and a hash of all of it), so it is the same beside any neighbours and in
 // every run; only when the directory has given it already does ~1 count on.
-std::string alias_for(const std::string& host_name, const DirNames& given) {
+// The alias found is given to the host name.
+std::string take_alias(const std::string& host_name, NamePairs& t) {
   std::string s = host_to_alias_chars(host_name);
   std::size_t lead = s.find_first_not_of('.');
   s = lead == std::string::npos ? std::string() : s.substr(lead);
@@ -185,26 +288,46 @@ std::string alias_for(const std::string& host_name, const DirNames& given) {
     std::string tail = "~" + std::to_string(n);
     std::string name = base.substr(0, 8 - tail.size()) + tail;
     if (!ext.empty()) name += "." + ext;
-    if (!given.host_of.count(name)) return name;
+    if (!t.by_dos(name)) return t.add(host_name, name).dos;
   }
 }
 
-// A host folder as the names see it: its path and its table.
+// A host folder as the names see it: its path, its table, and its stamp
+// when it was opened (settled when that shows every change after it).
 struct Dir {
   std::string path;
   DirNames* names = nullptr;
+  Stamp stamp;
+  bool settled = false;
+  int fd = -1;  // the folder held open by a search: its names are looked at through it
 };
 
+Stamp stamp_of(const struct stat& st) { return {st.st_ino, st.st_ctim, st.st_mtim}; }
+
 bool open_dir(const std::string& path, Dir& d) {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);  // the clock the file systems stamp with
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   d.path = path;
   d.names = &dir_names()[{st.st_dev, st.st_ino}];
+  d.stamp = stamp_of(st);
+  d.settled = settled(d.stamp, now);
   return true;
 }
 
+// Every entry of the folder has been named since it was opened: its table is
+// complete for as long as the folder stays as it was.
+void named_all(const Dir& d) {
+  struct stat st;
+  if (d.settled && ::stat(d.path.c_str(), &st) == 0 && stamp_of(st) == d.stamp) d.names->complete = d.stamp;
+}
+
+bool complete(const Dir& d) { return d.names->complete && *d.names->complete == d.stamp; }
+
 bool live(const Dir& d, const std::string& host_name) {
   struct stat st;
+  if (d.fd >= 0) return ::fstatat(d.fd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   return ::lstat(join(d.path, host_name).c_str(), &st) == 0;
 }
 
@@ -217,28 +340,21 @@ bool live(const Dir& d, const std::string& host_name) {
 // "README.TXT" after "readme.txt"); an alias stays.  Every other name gets
 // its alias.
 std::string name_of(const Dir& d, const std::string& h, bool in_order) {
-  DirNames& t = *d.names;
-  auto it = t.dos_of.find(h);
-  if (it != t.dos_of.end()) return it->second;
+  NamePairs& t = d.names->pairs;
+  if (const NamePairs::Pair* given = t.by_host(h)) return given->dos;
   std::string own = own_name(h);
   if (!own.empty()) {
-    auto held = t.host_of.find(own);
-    if (held == t.host_of.end()) {
+    const NamePairs::Pair* held = t.by_dos(own);
+    if (!held) {
       std::string upper = cp437_to_utf8(own);
-      if (in_order || upper >= h || !live(d, upper) || t.dos_of.count(upper)) {
-        t.give(h, own);
-        return own;
-      }
-      t.give(upper, own);
-    } else if (!live(d, held->second) && own_name(held->second) == own) {
-      t.dos_of.erase(held->second);
-      t.give(h, own);
+      if (in_order || upper >= h || !live(d, upper) || t.by_host(upper)) return t.add(h, own).dos;
+      t.add(upper, own);
+    } else if (!live(d, held->host) && own_name(held->host) == own) {
+      t.rehost(own, h);
       return own;
     }
   }
-  std::string alias = alias_for(h, t);
-  t.give(h, alias);
-  return alias;
+  return take_alias(h, t);
 }
 
 // Gives every entry of the folder its name, the new ones in byte order;
@@ -252,11 +368,12 @@ bool give_all(const Dir& d, int& err) {
   std::vector<std::string> fresh;
   while (dirent* e = ::readdir(dir)) {
     std::string n = e->d_name;
-    if (n != "." && n != ".." && !d.names->dos_of.count(n)) fresh.push_back(std::move(n));
+    if (n != "." && n != ".." && !d.names->pairs.by_host(n)) fresh.push_back(std::move(n));
   }
   ::closedir(dir);
   std::sort(fresh.begin(), fresh.end());
   for (const auto& h : fresh) name_of(d, h, true);
+  named_all(d);
   return true;
 }
 
@@ -267,23 +384,25 @@ std::string ascii_lower(std::string s) {
 }
 
 // The host entry a DOS name means in a folder: the one it was given to (that
-// entry may be gone since), else one that is given it now.  A folder that
-// cannot be listed is asked for the name as typed, in upper and in lower case.
+// entry may be gone since), else one that is given it now.  The folder is
+// listed only when its table is not complete for it as it stands.  A folder
+// that cannot be listed is asked for the name as typed, in upper and in lower
+// case; so is one whose table is complete, in case its times missed a change.
 struct Hit {
   std::string host;
   bool live = false;
 };
 std::optional<Hit> lookup(const Dir& d, const std::string& want, const std::string& typed) {
-  const DirNames& t = *d.names;
-  auto given = t.host_of.find(want);
-  if (given != t.host_of.end() && live(d, given->second)) return Hit{given->second, true};
+  const NamePairs& t = d.names->pairs;
+  const NamePairs::Pair* given = t.by_dos(want);
+  if (given && live(d, given->host)) return Hit{given->host, true};
   int err = 0;
-  if (!give_all(d, err))
+  if (complete(d) || !give_all(d, err))
     for (const std::string& spelling : {cp437_to_utf8(typed), cp437_to_utf8(want), cp437_to_utf8(ascii_lower(want))})
       if (live(d, spelling) && name_of(d, spelling, false) == want) return Hit{spelling, true};
-  given = t.host_of.find(want);
-  if (given == t.host_of.end()) return std::nullopt;
-  return Hit{given->second, live(d, given->second)};
+  given = t.by_dos(want);
+  if (!given) return std::nullopt;
+  return Hit{given->host, live(d, given->host)};
 }
 
 // A name as typed, in the form it is looked up with; "FOO." is "FOO".
@@ -526,10 +645,11 @@ int32_t clamp_size(off_t size) { return size > INT32_MAX ? INT32_MAX : int32_t(s
 // An entry as a search returns it, when the mask wants it.  A link that
 // leads out of the drive is no entry of it: nothing could open it.
 bool entry_found(const std::string& host, const std::string& host_name, const std::string& dos, uint8_t mask,
-                 const std::string& root, Found& f) {
+                 const std::string& root, Found& f, int dirfd = -1) {
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) return false;
-  if (is_link(host) && !inside(real_path(host), root)) return false;
+  if ((dirfd >= 0 ? ::fstatat(dirfd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) : ::lstat(host.c_str(), &st)) != 0)
+    return false;
+  if (S_ISLNK(st.st_mode) && (::stat(host.c_str(), &st) != 0 || !inside(real_path(host), root))) return false;
   uint8_t a = attributes_of(host, host_name, st);
   // Hidden, system and directory entries only when the mask asks for them.
   if ((a & (HIDDEN | SYSFILE | DIRECTORY) & ~mask) != 0) return false;
@@ -547,10 +667,12 @@ bool next_found(Search& s, Found& f) {
     std::string h = e->d_name;
     if (h == "." || h == "..") continue;
     std::string dos = name_of(s.names, h, false);
-    if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, s.root, f))
+    if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, s.root, f, s.names.fd))
       return true;
   }
+  named_all(s.names);
   s.dir.reset();
+  s.names.fd = -1;
   return false;
 }
 
@@ -761,6 +883,7 @@ void FINDFIRST(std::string_view path, uint8_t attr, SearchRec& s) {
       return;
     }
     search.dir.reset(d);
+    search.names.fd = ::dirfd(d);
     if (components_of(r.dos).size() > 0) {  // a subdirectory has its "." and ".."
       Found f;
       for (const char* dots : {".", ".."})
