@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -93,6 +94,12 @@ void terminal_release() {
 void terminal_reclaim() {
   if (hooks().reclaim) hooks().reclaim();
 }
+
+namespace {
+volatile sig_atomic_t g_child = 0;
+}
+void set_running_child(int pid) { g_child = pid; }
+int running_child() { return g_child; }
 
 const std::vector<std::string>& program_arguments() { return hooks().args; }
 void set_program_arguments(std::vector<std::string> args) { hooks().args = std::move(args); }

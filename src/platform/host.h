@@ -83,6 +83,10 @@ void redraw_display();
 void set_terminal_handover(void (*release)(), void (*reclaim)());
 void terminal_release();
 void terminal_reclaim();
+// The child program running now (0: none): a signal that ends the program
+// ends it first.  Safe to read in a signal handler.
+void set_running_child(int pid);
+int running_child();
 
 // The command line the program was started with (argument 0 first).
 const std::vector<std::string>& program_arguments();

@@ -43,13 +43,16 @@ class Programm : public ::testing::Test {
  protected:
   // A fresh folder with the program, started there with tones off and the
   // settings env, through the intro, the welcome window and both hints.
-  void starten(std::map<std::string, std::string> env = {}) {
+  // A shell command given as vorher (a ulimit) runs first in the same process.
+  void starten(std::map<std::string, std::string> env = {}, const std::string& vorher = {}) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zpXXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     std::filesystem::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
     env.emplace("ZENTRIX_SOUND", "none");
-    t.start((dir / "zen-trix.exe").string(), {}, env, dir.string());
+    const std::string exe = (dir / "zen-trix.exe").string();
+    if (vorher.empty()) t.start(exe, {}, env, dir.string());
+    else t.start("/bin/sh", {"-c", vorher + " && exec \"$0\"", exe}, env, dir.string());
     zum_menu(t);
   }
   void TearDown() override {

@@ -202,7 +202,8 @@ int run_child(const Plan& p, const std::string& cwd, bool on_terminal) {
     ::close(pipefd[0]);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
-    for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGHUP, SIGTERM, SIGWINCH})
+    // What the program ignores a child inherits: it gets the defaults back.
+    for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ, SIGCHLD, SIGHUP, SIGTERM, SIGWINCH})
       ::sigaction(s, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
@@ -229,6 +230,7 @@ int run_child(const Plan& p, const std::string& cwd, bool on_terminal) {
   if (pid < 0) {
     result = -errno;
   } else {
+    set_running_child(pid);
     int child_errno = 0;
     ssize_t n;
     do n = ::read(pipefd[0], &child_errno, sizeof child_errno); while (n < 0 && errno == EINTR);
@@ -242,6 +244,7 @@ int run_child(const Plan& p, const std::string& cwd, bool on_terminal) {
       }
       break;
     }
+    set_running_child(0);
     result = n == sizeof child_errno ? -child_errno : status;
   }
   ::close(pipefd[0]);

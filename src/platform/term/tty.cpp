@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <ucontext.h>
@@ -136,10 +137,47 @@ void enter_terminal() {
   g_lost = 1;
 }
 
+// A child program that is running when the program ends is hung up as its
+// terminal would be (its whole process group when it made one of its own, as
+// an interactive shell does); one that has not ended within a second is
+// killed.  The terminal then gets its settings back.  Async-signal-safe.
+void end_child() {
+  pid_t child = running_child();
+  if (child <= 0) return;
+  pid_t group = getpgid(child);
+  pid_t whom = group > 0 && group != getpgrp() ? -group : child;
+  kill(whom, SIGHUP);
+  kill(whom, SIGCONT);  // a stopped child takes the hang-up too
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(child, nullptr, WNOHANG) == child;
+    if (!ended) {
+      timespec t{0, 10'000'000};
+      nanosleep(&t, nullptr);
+    }
+  }
+  if (!ended) {
+    kill(whom, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  set_running_child(0);
+  if (g_fd >= 0) {
+    TtouBlocked quiet;
+    tcsetattr(g_fd, TCSADRAIN, &g_saved);
+  }
+}
+
+// The signals that end the program: every other of them blocked while it
+// cleans up, then it ends by the signal itself.
 void on_fatal(int sig) {
   remove_temporary_files();
+  end_child();
   leave_terminal();
   signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
   raise(sig);
 }
 void on_stop(int) {
@@ -208,11 +246,27 @@ void on_fault(int sig, siginfo_t* info, void* context) {
   siglongjmp(g_fault_jump, 1);
 }
 
+// Every signal whose default ends the process ends the program through the
+// restore; a file size limit and a closed pipe only make the write fail,
+// which the program reports as a failed write.
+constexpr int kEnding[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGABRT, SIGILL,  SIGXCPU, SIGVTALRM,
+                           SIGPROF, SIGUSR1, SIGUSR2, SIGSYS,    SIGTRAP, SIGALRM, SIGPOLL,
+#ifdef SIGSTKFLT
+                           SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                           SIGPWR,
+#endif
+};
+
 void install_signals() {
   struct sigaction sa {};
   sa.sa_handler = on_fatal;
-  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGILL}) sigaction(sig, &sa, nullptr);
+  sigemptyset(&sa.sa_mask);
+  for (int sig : kEnding) sigaddset(&sa.sa_mask, sig);
+  for (int sig : kEnding) sigaction(sig, &sa, nullptr);
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
   // Faults run on a stack of their own: the program's may be used up.
   stack_t ss{};
   ss.ss_sp = g_signal_stack;
