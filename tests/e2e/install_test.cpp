@@ -1,6 +1,7 @@
 // Installing as a user does: `make install` with the command zentrix on the
 // PATH and the manual page, the program started through the command from
-// another folder, `make uninstall`, what install refuses, and --help and
+// another folder (its help, launcher table, settings and stale temporary
+// files found beside its target), `make uninstall`, what install refuses, and --help and
 // --version of both programs.
 #if defined(ZENTRIX_EXE) && defined(KEHRIX_EXE)
 #include <gtest/gtest.h>
@@ -155,6 +156,16 @@ TEST_F(Einrichtung, MakeInstallMakesACommandOnThePathAndUninstallTakesItAway) {
     t.start("/bin/sh", {"-c", "exec zentrix"}, env, anderswo.string());
     ASSERT_NO_FATAL_FAILURE(e2e::zum_menu(t));
     EXPECT_FALSE(fs::exists(liegen));
+    // The help is found beside the program.
+    t.send("\x1b[21~");  // F10
+    t.wait_taken();
+    t.send("\x1bOP");  // F1
+    EXPECT_TRUE(t.wait_text("File (Hauptmenü)")) << t.screen_text();
+    EXPECT_EQ(t.screen_text().find("nicht gefunden"), std::string::npos) << t.screen_text();
+    t.send("\r");
+    EXPECT_TRUE(t.wait_gone("File (Hauptmenü)")) << t.screen_text();
+    t.send("\x1b");
+    t.wait_taken();
     // The launcher table goes beside the program.
     e2e::waehlen(t, 'f', 'e');
     e2e::leiste(t, "Anzeigeformat");
