@@ -65,12 +65,16 @@ if [ "$mode" = uninstall ]; then
     echo "install: $dir is still installed; the command and the manual page stay."
     exit 0
   fi
-  gone=""
-  if our_link "$bindir/zentrix" && [ "$(readlink "$bindir/zentrix")" = "$dir/zen-trix.exe" ]; then
-    rm -f "$bindir/zentrix"
-    gone="$gone $bindir/zentrix"
+  gone="" other=""
+  if our_link "$bindir/zentrix"; then
+    if [ "$(readlink "$bindir/zentrix")" = "$dir/zen-trix.exe" ]; then
+      rm -f "$bindir/zentrix"
+      gone="$gone $bindir/zentrix"
+    elif [ -e "$bindir/zentrix" ]; then
+      other=1  # the command and the page belong to another installation
+    fi
   fi
-  if [ -f "$mandir/man1/zentrix.1" ]; then
+  if [ -z "$other" ] && [ -f "$mandir/man1/zentrix.1" ]; then
     rm -f "$mandir/man1/zentrix.1"
     gone="$gone $mandir/man1/zentrix.1"
   fi
