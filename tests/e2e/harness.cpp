@@ -272,6 +272,10 @@ int Terminal::kitty_modes_pushed() const {
 
 void Terminal::resize(int cols, int rows) {
   Screen::resize(cols, rows);
+  report_size(cols, rows);
+}
+
+void Terminal::report_size(int cols, int rows) {
   winsize ws{};
   ws.ws_col = uint16_t(cols);
   ws.ws_row = uint16_t(rows);

@@ -40,6 +40,9 @@ class Screen {
 
   void feed(std::string_view bytes);
   void resize(int cols, int rows);
+  // Only the size the pseudo-terminal reports changes, the emulator stays as
+  // it is: for sizes no emulator takes (0 x 0, 10000 x 10000).
+  void report_size(int cols, int rows);
   Cell cell(int col, int row) const;     // 1-based
   std::string row_text(int row) const;   // UTF-8, trailing blanks cut
   std::string screen_text() const;       // all rows joined by '\n'
@@ -113,6 +116,9 @@ class Terminal : public Screen {
   void hang_up();
   // Resizes the pseudo-terminal (the program gets SIGWINCH).
   void resize(int cols, int rows);
+  // Only the size the pseudo-terminal reports changes, the emulator stays as
+  // it is: for sizes no emulator takes (0 x 0, 10000 x 10000).
+  void report_size(int cols, int rows);
 
   const std::string& output() const { return output_; }  // every byte the program wrote
   // Whether the program left the DEC private mode n on (mouse reporting 1000

@@ -197,3 +197,79 @@ TEST(Jobs, InTheBackgroundASigtermStillRestoresTheTerminal) {
   EXPECT_TRUE(sh.cursor().visible);
   EXPECT_EQ(sh.settings(), before);
 }
+
+// A resize while the program is stopped goes to the shell, not to the
+// program; brought back, it reads the size again: a window that shrank gets
+// the size notice, one that grew back gets the picture.
+TEST(Jobs, AResizeWhileStoppedIsSeenAtFg) {
+  struct Case {
+    const char* what;
+    int before_cols, before_rows, after_cols, after_rows;
+    const char* shown;
+  } cases[] = {
+      {"shrunk", 80, 25, 70, 20, "mindestens 80"},
+      {"grown back", 70, 20, 80, 25, "Taste?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell sh;
+    sh.send(kShowcase + "\n");
+    ASSERT_TRUE(sh.wait_text("Taste?")) << sh.screen_text();
+    sh.resize(c.before_cols, c.before_rows);
+    ASSERT_TRUE(sh.wait_text(c.before_cols < 80 ? "mindestens 80" : "Taste?")) << sh.screen_text();
+    size_t n = sh.prompts();
+    sh.send("\x1a");
+    ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();
+    sh.resize(c.after_cols, c.after_rows);
+    ASSERT_TRUE(sh.fg("progs/showcase")) << sh.screen_text();
+    ASSERT_TRUE(sh.wait_text(c.shown)) << sh.screen_text();
+    if (c.after_cols >= 80) {
+      EXPECT_TRUE(sh.wait_for([&] { return sh.row_text(1) == "╔════════════════════════════╗"; }))
+          << sh.screen_text();
+      n = sh.prompts();
+      sh.send("y");  // keys work again
+      ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();
+    } else {
+      EXPECT_EQ(sh.screen_text().find("Taste?"), std::string::npos) << sh.screen_text();
+      sh.resize(80, 25);
+      ASSERT_TRUE(sh.wait_text("Taste?")) << sh.screen_text();
+      n = sh.prompts();
+      sh.send("y");
+      ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();
+    }
+  }
+}
+
+// A resize while a started shell has the terminal goes to that shell; when
+// it ends, the program reads the size again.
+TEST(Jobs, AResizeWhileAChildShellRunsIsSeenWhenItEnds) {
+  struct Case {
+    const char* what;
+    int cols, rows;
+    const char* shown;
+  } cases[] = {
+      {"shrunk", 70, 20, "mindestens 80"},
+      {"grown", 100, 30, "Zurück: 0/0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shell sh;
+    size_t n = sh.prompts();
+    sh.send(kKind + " 'C:\\USR\\BIN\\BASH' --norc --noprofile -i\n");
+    ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();  // the inner shell's
+    sh.resize(c.cols, c.rows);
+    ASSERT_TRUE(sh.run("echo inner"));
+    sh.send("exit\n");
+    ASSERT_TRUE(sh.wait_text(c.shown)) << sh.screen_text();
+    if (c.cols < 80) {
+      EXPECT_EQ(sh.screen_text().find("Zurück"), std::string::npos) << sh.screen_text();
+      sh.resize(80, 25);
+      ASSERT_TRUE(sh.wait_text("Zurück: 0/0")) << sh.screen_text();
+    } else {
+      EXPECT_TRUE(sh.wait_for([&] { return sh.row_text(1).rfind("Vor dem Start", 0) == 0; })) << sh.screen_text();
+    }
+    n = sh.prompts();
+    sh.send("x");
+    ASSERT_TRUE(sh.wait_prompt(n)) << sh.screen_text();
+  }
+}

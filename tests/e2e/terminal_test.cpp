@@ -138,6 +138,25 @@ TEST(Terminal, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   EXPECT_EQ(t.row_text(1), "╔════════════════════════════╗");
 }
 
+// A size read again on SIGCONT that makes no sense gives the notice or the
+// picture, and the program goes on.
+TEST(Terminal, NonsenseSizesOnContinueAreSurvived) {
+  Terminal t;
+  start_showcase(t);
+  for (int size : {0, 10000}) {
+    t.report_size(size, size);
+    t.signal(SIGCONT);
+    t.pump(300);
+    t.report_size(80, 25);
+    t.signal(SIGCONT);
+    ASSERT_TRUE(t.wait_for([&] { return t.row_text(3) == "║ Grüße: äöüÄÖÜß             ║"; }))
+        << size << "\n" << t.screen_text();
+  }
+  t.send("y");
+  EXPECT_EQ(t.wait_exit(), 3);
+  expect_restored(t);
+}
+
 TEST(Terminal, SuspendAndResumeRepaintEverything) {
   Terminal t;
   start_showcase(t);

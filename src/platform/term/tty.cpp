@@ -208,6 +208,7 @@ void on_cont(int) {
     else enter_terminal();
   }
   g_lost = 1;  // whatever ran meanwhile may have drawn over the screen
+  g_winch = 1;  // and a resize meanwhile went to whoever had the terminal
   wake();
   errno = e;
 }
@@ -505,6 +506,7 @@ void reclaim_tty() {
   if (g_fd < 0) return;
   if (g_handed && g_foreground_at_release) take_foreground();
   g_handed = 0;
+  g_winch = 1;  // a resize while the child had the terminal went to the child
   enter_terminal();
   invalidate_screen();
 }
