@@ -197,7 +197,7 @@ TEST_F(Einrichtung, MakeInstallMakesACommandOnThePathAndUninstallTakesItAway) {
 
   // An update keeps the settings and the launcher table.
   const std::string tabelle = lesen(rired / "hdob.cnf");
-  ASSERT_EQ(make_install(out, err), 0) << out << err;
+  ASSERT_EQ(skript(prefix, bin, man, err), 0) << err;
   EXPECT_TRUE(lesen(rired / "zen-trix.exe") == danach);
   EXPECT_TRUE(lesen(rired / "hdob.cnf") == tabelle);
 
@@ -217,8 +217,8 @@ TEST_F(Einrichtung, MakeInstallMakesACommandOnThePathAndUninstallTakesItAway) {
 // Whatever install refuses, it says so, and leaves an installation there as
 // it was and nothing half made beside it.
 TEST_F(Einrichtung, InstallRefusesWhatItCannotUseAndHalfInstallsNothing) {
-  std::string out, err;
-  ASSERT_EQ(make_install(out, err), 0) << out << err;
+  std::string err;
+  ASSERT_EQ(skript(prefix, bin, man, err), 0) << err;
   // The user's settings and data in the installation.
   std::string exe = lesen(rired / "zen-trix.exe");
   exe.replace(exe.size() - 34, 34, block(15, 3, 440, 100, 0));
