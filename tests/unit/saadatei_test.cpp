@@ -603,6 +603,42 @@ TEST_F(DateiDialog, BadDirectoriesAreReportedAndTheDialogGoesOn) {
   EXPECT_EQ(aktuell().view(), "C:\\");
 }
 
+TEST_F(DateiDialog, HostileTypedTextGetsItsDosErrorAndTheDialogGoesOn) {
+  c->dir("sub");
+  c->file("x.c");
+  struct Fall {
+    std::string getippt;
+    int fehler;  // 0: no message, the root is listed again
+  } faelle[] = {
+      {"\\\\\\", 3},                                   // an empty name in the path
+      {"\\\\", 0},                                       // the root
+      {"..", 3},                                         // above the root
+      {"..\\..\\..\\..", 3},
+      {"*.*\\x", 3},                                     // a wildcard in a directory
+      {"x:", 15},                                        // no such drive
+      {":", 0},
+      {std::string(128, 'a'), 2},                        // a name DOS would cut
+      {std::string(300, 'a'), 2},                        // the line holds 128
+      {"C:\\" + std::string(70, 'a') + "\\*.*", 3},       // a directory longer than DOS allows
+      {"sub\\" + std::string(120, 'b') + "\\*.*", 3},
+      {"\x01\x02\x1f", 0},                                // control characters are not typed
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.getippt.substr(0, 20));
+    eintippen(f.getippt);
+    if (f.fehler) fehlermeldung(f.fehler);
+    pruefe([] {
+      EXPECT_EQ(liste(), (std::vector<std::string>{"[SUB]", "x.c"}));
+      EXPECT_EQ(verzeichnis(), "C:\\");
+      EXPECT_FALSE(steht("Fehlernummer"));
+    });
+  }
+  taste(ESC);
+  STRING name("*.*");
+  EXPECT_EQ(laden(name), DLG_ESC);
+  EXPECT_EQ(aktuell().view(), "C:\\");
+}
+
 TEST_F(DateiDialog, AFullPathLongerThanFexpandGivesIsNotCut) {
   // Seven folders deep is 65 characters; the eighth would be deeper than DOS goes.
   std::string tief;
