@@ -172,8 +172,14 @@ TEST_F(Kubax, MovesStopAtTheWallsAndAtBlocksTurnsWhereTheRulesAllow) {
       {F_WINKEL3, 5, 2, "8", F_WINKEL4, 5, {}},
       {F_WINKEL4, 5, 2, "8", F_WINKEL1, 5, {}},
       {F_WINKEL1, 5, 2, "88", F_WINKEL2, 5, {}},  // one turn per step
+      // Each turn checks the one block it adds, and no other.
       {F_WINKEL1, 5, 2, "8", F_WINKEL1, 5, {{7, 3}}},
+      {F_WINKEL2, 5, 2, "8", F_WINKEL2, 5, {{7, 2}}},
       {F_WINKEL3, 5, 2, "8", F_WINKEL3, 5, {{5, 2}}},
+      {F_WINKEL4, 5, 2, "8", F_WINKEL4, 5, {{5, 3}}},
+      {F_BALKENW, 5, 2, "8", F_BALKENW, 5, {{7, 3}}},  // the lower block of the upright bar
+      {F_BALKENS, 7, 5, "8", F_BALKENS, 7, {{5, 5}}},  // the left block of the lying bar
+      {F_BALKENS, 7, 5, "8", F_BALKENW, 5, {{3, 5}}},  // beside it is no block of it
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(testing::Message() << "form " << f.form << " at " << f.x << ", " << f.y << " keys " << f.tasten);
@@ -209,6 +215,12 @@ TEST_F(Kubax, FallWaitsByLevelAndEveryRowIsShown) {
     EXPECT_GE(user->writes() - vorher, 18) << "the screen goes out before every wait";
     EXPECT_EQ(feldbild().substr(18 * 15), "....######....\n");
   }
+  // Faster at level 9 stays at level 9: still no wait.
+  CLRFELD();
+  user->pausen.clear();
+  fliegen(F_BALKENW, 5, 1, "6");
+  EXPECT_EQ(LEVEL, 9);
+  EXPECT_EQ(user->pausen, std::vector<uint64_t>{});
 }
 
 TEST_F(Kubax, ADropFallsAtOnceAndReadsNoMoreKeys) {
@@ -261,6 +273,13 @@ TEST_F(Kubax, APieceLandingInRowOneIsScoredAndEndsTheGame) {
   EXPECT_EQ(LINIEN, 1);
   EXPECT_EQ(PUNKTE, 20 * 2 + 50);
   EXPECT_EQ(feldwerte().substr(0, 30), "..............\n....######....\n");
+}
+
+TEST_F(Kubax, APieceLandingInRowTwoDoesNotEndTheGame) {
+  belegen(5, 10, 3);
+  Lage l = fliegen(F_BALKENW, 5, 1);
+  EXPECT_EQ(l.y, 2);
+  EXPECT_FALSE(GAMEOVER);
 }
 
 TEST_F(Kubax, KeysOfOneStep) {
@@ -777,6 +796,49 @@ TEST_F(Kubax, AWholeGameToTheFinalTable) {
   std::snprintf(reihe, sizeof reihe, " # 2 :   Robo...........  9     %6d", int(PUNKTE));
   EXPECT_EQ(robo.letztes_bild.substr(6 * 81 + 3, 38), reihe);
   EXPECT_EQ(testutil::zeile(4).substr(3, 12), "PLAY KUBAX! ");
+}
+
+// Level 8 chosen, every piece dropped; the clock jumps 200 seconds at the
+// given piece of the first game, or before the answer to play again.
+class Zeitspringer : public Roboter {
+ public:
+  std::optional<std::string> zug(const std::string& bild) override {
+    if (bild.find(cp("Wähle einen")) != std::string::npos) return "8";
+    if (bild.find(cp("Weiterspielen? [j,n]")) != std::string::npos && vor_nochmal) sleep_us(200'000'000);
+    return Roboter::zug(bild);
+  }
+  std::string spielzug() override {
+    if (!gesprungen && BALKENZAHL + WINKELZAHL == bei_stueck) {
+      gesprungen = true;
+      sleep_us(200'000'000);
+    }
+    return Roboter::spielzug();
+  }
+  int bei_stueck = 0;
+  bool gesprungen = false;
+  bool vor_nochmal = false;
+};
+
+TEST_F(Kubax, APieceScoresAtTheLevelTheTwoMinutesGaveIt) {
+  Zeitspringer& z = starten<Zeitspringer>();
+  z.bei_stueck = 2;
+  KUGAME();
+  // The second piece ends the period: from it on, level 9.
+  int stuecke = BALKENZAHL + WINKELZAHL;
+  EXPECT_EQ(LEVEL, 9);
+  EXPECT_EQ(PUNKTE, (5 * 8 + 5) + (5 * 9 + 5) * (stuecke - 1));
+}
+
+TEST_F(Kubax, ANewGameBeginsItsOwnPeriod) {
+  Zeitspringer& z = starten<Zeitspringer>();
+  z.vor_nochmal = true;
+  z.spiele_soll = 2;
+  KUGAME();
+  EXPECT_EQ(z.spiele, 2);
+  // Minutes between the games do not raise the level of the second one.
+  int stuecke = BALKENZAHL + WINKELZAHL;
+  EXPECT_EQ(LEVEL, 8);
+  EXPECT_EQ(PUNKTE, (5 * 8 + 5) * stuecke);
 }
 
 // A storm of keypad keys in every form at every step, for several games.
