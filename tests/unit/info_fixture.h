@@ -50,6 +50,7 @@ class Nutzer : public Antworter {
         leer_ = 0;
         bilder.push_back(seite());
         farben.push_back(attribute());
+        cursor_an.push_back(!(plat::peekb(plat::bda::kCursorStart) & 0x20));
         nach_esc_ = tasten.front() == "\x1b";
         type(tasten.front());
         tasten.pop_front();
@@ -68,8 +69,9 @@ class Nutzer : public Antworter {
     }
     return s;
   }
-  // The attributes at each wait, beside bilder.
+  // The attributes at each wait, beside bilder, and whether the cursor shows.
   std::vector<std::string> farben;
+  std::vector<bool> cursor_an;
   // Key number n (1-based) has the action run just before it is typed.
   std::map<std::size_t, std::function<void()>> vorher;
   std::size_t getippt = 0;
@@ -131,5 +133,15 @@ inline std::vector<std::string> box(const std::string& bild, std::string_view er
 }
 
 inline bool zeigt(const std::string& bild, std::string_view text) { return bild.find(text) != std::string::npos; }
+
+// The attribute of the first character of text on the screen of wait k, -1
+// when it is not there: a message box's kind shows in its colours.
+inline int farbe(const Nutzer& u, std::size_t k, std::string_view text) {
+  std::size_t at = u.bilder.at(k).find(text);
+  return at == std::string::npos ? -1 : int(uint8_t(u.farben.at(k)[at]));
+}
+// The inner colours of the message box kinds in the colour set in use.
+inline int info_farbe() { return ACS_G[WCSIND_G].WCS_DLG; }
+inline int warn_farbe() { return ACS_G[WCSIND_G].WCS_WDLG; }
 
 }  // namespace testutil

@@ -9,6 +9,7 @@
 #include "info_fixture.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/video.h"
 #include "tempdrive.h"
 
 namespace {
@@ -42,6 +43,7 @@ class Laufwerke : public ::testing::Test {
     for (const char* t : tasten) user->tasten.push_back(t);
     user->tasten.push_back(testutil::EINGABE);
     std::string vorher = testutil::seite();
+    plat::video_set_cursor_shape(0x20, 0);  // as the menus leave it
     zentrix::PDRIVES();
     EXPECT_TRUE(user->tasten.empty());
     EXPECT_EQ(testutil::seite(), vorher);
@@ -124,6 +126,7 @@ TEST_F(Laufwerke, OnlyEnterClosesTheWindow) {
   fenster(m, {testutil::ESC, "x", testutil::RUNTER});
   ASSERT_EQ(user->bilder.size(), 4u);
   for (const std::string& bild : user->bilder) EXPECT_TRUE(testutil::zeigt(bild, cp("Drück RETURN")));
+  EXPECT_EQ(user->cursor_an, std::vector<bool>(4, true)) << "the window shows its cursor";
   EXPECT_NE(user->bilder[0].find("Laufwerke"), std::string::npos);
 }
 

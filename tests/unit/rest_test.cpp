@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "info_fixture.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/video.h"
 #include "platform/term/headless.h"
 
 namespace {
@@ -165,8 +166,10 @@ TEST_F(Info, EnvironmentWindowListsEveryStringAndWaitsForEnter) {
   std::string vorher = testutil::seite();
   // Neither a letter nor Esc closes it.
   user->tasten = {"x", testutil::ESC, testutil::EINGABE};
+  plat::video_set_cursor_shape(0x20, 0);  // as the menus leave it
   PENV();
   ASSERT_EQ(user->bilder.size(), 3u);
+  EXPECT_EQ(user->cursor_an, std::vector<bool>(3, true)) << "the window shows its cursor";
   for (const std::string& bild : user->bilder) {
     EXPECT_TRUE(zeigt(bild, cp("Environmenttabelle")));
     // The window's inner area starts at column 11, row 5.
@@ -262,6 +265,7 @@ TEST_F(Info, AboutShowsThirteenPagesWhateverKeyClosesThem) {
     std::string erste(seite.substr(0, seite.find('\r')));
     Zeilen gezeigt = box(user->bilder[i], erste);
     EXPECT_EQ(gezeigt.size(), std::size_t(std::count(seite.begin(), seite.end(), '\r') + 1)) << "page " << i + 1;
+    EXPECT_EQ(testutil::farbe(*user, std::size_t(i), erste), testutil::warn_farbe()) << "page " << i + 1;
   }
 }
 

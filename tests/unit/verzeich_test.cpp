@@ -279,6 +279,7 @@ TEST_F(Verzeichnis, EnterOnAnythingButAPlainDirectoryShowsTheRoot) {
     EXPECT_EQ(box(bild(meldung), KEINDIR),
               cps({"Wenn Du RETURN drückst, versuche ich, das Directory", "zu wechseln.",
                    "Du hast aber leider kein Directory ausgewählt..."}));
+    EXPECT_EQ(farbe(*user, meldung, KEINDIR), warn_farbe());
     EXPECT_EQ(titel(meldung + 1), "Directory D:\\*.*");
     EXPECT_EQ(namen(meldung + 1)[0], wurzel[0]);
   }
@@ -392,9 +393,29 @@ TEST_F(Verzeichnis, FailedSearchesShowBlankRowsAndNoMessage) {
   EXPECT_FALSE(zeigt(bild(alt), HINWEIS));
 }
 
+TEST_F(Verzeichnis, ADriveWhoseFolderWentAwayCannotBeSetAgain) {
+  TempDrive e{'E'};
+  e.file("platte/games/kubax.exe");
+  plat::mount_drive('E', e.host("platte"));
+  Tasten tasten = Tasten{"e"} + zu(eintraege("E:\\*.*"), "GAMES") + Tasten{EINGABE} +
+                  zu(eintraege("E:\\GAMES\\*.*"), ".");
+  // The drive's folder goes away on the host before Enter on ".".
+  user->vorher[tasten.size() + 1] = [&] { fs::remove_all(e.host("platte")); };
+  tasten.push_back(EINGABE);
+  std::size_t meldung = tasten.size();
+  tasten.push_back(EINGABE);
+  dir(tasten);
+  const std::string text = "Ich kann das Directory nicht setzen.";
+  EXPECT_EQ(box(bild(meldung), text), Zeilen{text});
+  EXPECT_EQ(farbe(*user, meldung, text), warn_farbe());
+  EXPECT_EQ(titel(meldung + 1), "Directory E:\\*.*");
+  for (const std::string& z : liste(meldung + 1)) EXPECT_EQ(z, LEERZEILE);
+}
+
 TEST_F(Verzeichnis, AnEmptyRootSaysSo) {
   dir({"d", EINGABE});
   EXPECT_EQ(box(bild(1), cp("Keine")), cps({"Keine weiteren Einträge."}));
+  EXPECT_EQ(farbe(*user, 1, cp("Keine")), info_farbe());
   for (const std::string& z : liste(2)) EXPECT_EQ(z, LEERZEILE);
 }
 
