@@ -50,9 +50,9 @@ class Installation : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   void starten(Terminal& t, const std::vector<std::string>& args = {},
-               std::map<std::string, std::string> env = {}) {
+               std::map<std::string, std::string> env = {}, const fs::path& von = {}) {
     env.emplace("ZENTRIX_SOUND", "none");
-    t.start((dir / "zen-trix.exe").string(), args, env, dir.string());
+    t.start((dir / "zen-trix.exe").string(), args, env, (von.empty() ? dir : von).string());
   }
   // From the intro through the welcome window and both hints to the menu bar.
   void bis_zum_menu(Terminal& t) {
@@ -568,11 +568,15 @@ TEST_F(Installation, LauncherTakesALoadedProgramStartsItAndKeepsIt) {
   beenden(t);
   expect_restored(t);
 
+  // Started from another folder, the program finds its table beside it.
+  const fs::path woanders = dir / "woanders";
+  fs::create_directory(woanders);
   Terminal t2;
-  starten(t2);
+  starten(t2, {}, {}, woanders);
   bis_zum_menu(t2);
   EXPECT_TRUE(t2.wait_row(3, " Mein Skript")) << t2.screen_text();
   beenden(t2);
+  EXPECT_FALSE(fs::exists(woanders / "hdob.cnf"));
 }
 
 }  // namespace
