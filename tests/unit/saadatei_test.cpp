@@ -654,15 +654,20 @@ TEST_F(DateiDialog, AFullPathLongerThanFexpandGivesIsNotCut) {
   EXPECT_EQ(laden(name), DLG_ESC);
 }
 
-TEST_F(DateiDialog, AFullPathOfExactly79CharactersIsTaken) {
+TEST_F(DateiDialog, AFullPathOfExactly79CharactersIsTakenAndOneOf80Refused) {
   // "C:\", six folders of 8 characters and one of 9: 66, as deep as DOS goes.
   const std::string tief = "levelaxx/levelbxx/levelcxx/leveldxx/levelexx/levelfxx/abcdefg.i";
   c->file(tief + "/abcdefgh.txt", "x");
+  c->file(tief + "/abcdefghi.txt", "x");
   std::string dos = "C:\\" + tief;
   std::replace(dos.begin(), dos.end(), '/', '\\');
   for (char& ch : dos) ch = char(std::toupper(uint8_t(ch)));
   ASSERT_EQ(dos.size(), 66u);
   plat::CHDIR(dos);
+  // 80 characters: no DOS name, never cut to the 79 of the file beside it.
+  eintippen("abcdefghi.txt");
+  fehlermeldung(2);
+  pruefe([] { EXPECT_FALSE(steht("Fehlernummer")); });
   eintippen("abcdefgh.txt");
   STRING name("*.*");
   EXPECT_EQ(laden(name), DLG_RETURN);

@@ -235,6 +235,35 @@ TEST_F(Verzeichnis, EnterOnASubdirectoryListsItWhileTheRootStaysCurrent) {
   EXPECT_EQ(plat::current_drive(), 4);
 }
 
+TEST_F(Verzeichnis, FoldersWithoutTheirWriteBitOpenAndLinksOutOfTheDriveAreNotListed) {
+  d.file("nurlesen/innen.txt");
+  ::chmod(d.host("nurlesen").c_str(), 0555);
+  fs::create_directory_symlink(c.root(), d.host("draussen"));
+  fs::create_directory_symlink("..", d.host("hoch"));
+  fs::create_directory_symlink("nurlesen", d.host("drinnen"));
+  const Zeilen wurzel = eintraege("D:\\*.*");
+  for (const char* weg : {"DRAUSSEN", "HOCH"}) EXPECT_EQ(std::count(wurzel.begin(), wurzel.end(), weg), 0) << weg;
+  Tasten tasten = Tasten{"d"};
+  const std::size_t oben = tasten.size();
+  tasten = tasten + zu(wurzel, "NURLESEN") + Tasten{EINGABE};
+  const std::size_t innen = tasten.size();
+  tasten = tasten + zu(eintraege("D:\\NURLESEN\\*.*"), "..") + Tasten{EINGABE} + zu(wurzel, "DRINNEN") +
+           Tasten{EINGABE};
+  dir(tasten);
+  const auto zeile_von = [&](const std::string& name) {
+    for (const std::string& r : liste(oben))
+      if (r.rfind(name + " ", 0) == 0) return r;
+    return std::string();
+  };
+  EXPECT_NE(zeile_von("NURLESEN").find("Directory"), std::string::npos);
+  EXPECT_NE(zeile_von("DRINNEN").find("Directory"), std::string::npos);
+  EXPECT_EQ(titel(innen), "Directory D:\\NURLESEN\\*.*");
+  const Zeilen darin = namen(innen);
+  EXPECT_NE(std::find(darin.begin(), darin.end(), "INNEN.TXT"), darin.end());
+  EXPECT_EQ(titel(tasten.size()), "Directory D:\\DRINNEN\\*.*");
+  EXPECT_FALSE(zeigt(bild(tasten.size()), KEINDIR));
+}
+
 TEST_F(Verzeichnis, DotDotInASubdirectoryOfASubdirectoryLeadsToTheRoot) {
   d.file("games/save/spiel1.sav");
   Zeilen wurzel = eintraege("D:\\*.*");
