@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/pstr.h"
-#include "ui/saahilfe.h"
 #include "ui/saautl.h"
 #include "ui/saawin.h"
 

@@ -40,5 +40,40 @@ while IFS= read -r -d '' file; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
 done < <(find src tools -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
 
+# Inside a folder the modules (a header and its source) have an order of their
+# own: a module includes only the headers of those before it, so no two call
+# each other.  Every module of the folder must have its place.
+check_order() {  # folder, then its modules from the bottom up
+  local folder=$1; shift
+  local -A pos=()
+  local i=0 m
+  for m in "$@"; do pos[$m]=$((i++)); done
+  for file in "src/$folder"/*.cpp "src/$folder"/*.h; do
+    [ -e "$file" ] || continue
+    m=$(basename "${file%.*}")
+    if [ -z "${pos[$m]+x}" ]; then
+      echo "$file: $m has no place in the order of $folder"
+      bad=1
+      continue
+    fi
+    while IFS=: read -r line inc; do
+      inc=${inc#*\"}; inc=${inc%%\"*}
+      case $inc in "$folder"/*.h) ;; *) continue ;; esac
+      local other=${inc#"$folder"/}; other=${other%.h}
+      [ "$other" = "$m" ] && continue
+      if [ -z "${pos[$other]+x}" ] || [ "${pos[$other]}" -ge "${pos[$m]}" ]; then
+        echo "$file:$line: includes \"$inc\", which comes after $m in $folder"
+        bad=1
+      fi
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+  done
+}
+
+# The interface: the screen, the mouse, keys and events, error reports,
+# windows, the dialog frame and message box, help (which menus show on F1),
+# menus, then the dialogs that stand on all of these.
+check_order ui saatypen saaglob saavio saamsm saautl saaintrn saawin saadlg saahilfe saamnu \
+  saaopt saadatei saaeinst saashell
+
 [ $bad -eq 0 ] && echo "includes follow the layer order"
 exit $bad

@@ -9,6 +9,7 @@
 #include "platform/term/tty.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
+#include "ui/saahilfe.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"
