@@ -11,15 +11,17 @@ constexpr uint64_t kUsPerDay = 86'400'000'000u;
 constexpr uint64_t kCheckEveryUs = 1'000'000;
 constexpr uint32_t kDriftTicks = 18;  // about a second
 
-// Where the count stood at a moment of the monotonic clock.
+// Where the count stood at a moment of the monotonic clock of one backend.
 struct Anchor {
   bool set = false;
   uint64_t mono_us = 0;
   uint32_t ticks = 0;
   uint64_t checked_us = 0;  // when the local time was last looked at
+  uint64_t generation = 0;  // the backend whose clock it is
 };
 Anchor& anchor() {
   static Anchor a;
+  if (a.generation != backend_generation()) a = {false, 0, 0, 0, backend_generation()};
   return a;
 }
 
@@ -50,7 +52,7 @@ uint32_t ticks_now() {
     a.checked_us = now;
     uint32_t local = local_ticks(b.local_time());
     uint32_t d = a.set ? (local + kTicksPerDay - count_at(a, now)) % kTicksPerDay : 0;
-    if (!a.set || (d > kDriftTicks && kTicksPerDay - d > kDriftTicks)) a = {true, now, local, now};
+    if (!a.set || (d > kDriftTicks && kTicksPerDay - d > kDriftTicks)) a = {true, now, local, now, a.generation};
   }
   return count_at(a, now);
 }
@@ -94,7 +96,5 @@ uint64_t next_tick_us(uint64_t now_us) {
   uint64_t at = uint64_t(((unsigned __int128)next * kUsPerDay + kTicksPerDay - 1) / kTicksPerDay);
   return a.mono_us + at;
 }
-
-void reset_clock() { anchor() = {}; }
 
 }  // namespace plat

@@ -2,8 +2,9 @@
 // 1573040 to the day.  The count runs on the monotonic clock from the host's
 // local time, so it is right whenever it is read, however long the program
 // slept; it follows the local time again when the two part by more than a
-// second (the host's clock was set).  The headless backend's virtual clock
-// is read as it is.
+// second (the host's clock was set).  A new backend brings its own clock:
+// the count starts again from its local time.  The headless backend's
+// virtual clock is read as it is.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +21,5 @@ uint32_t update_ticks();
 uint8_t read_ticks(uint32_t& ticks);
 // The monotonic time at which the count next goes up.
 uint64_t next_tick_us(uint64_t now_us);
-// Forgets where the count stood (a new backend brings its own clock).
-void reset_clock();
 
 }  // namespace plat

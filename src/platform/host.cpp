@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/clock.h"
-
 namespace plat {
 
 namespace {
@@ -108,15 +106,19 @@ Backend& backend() {
   if (!slot()) throw std::logic_error("no platform backend installed");
   return *slot();
 }
+namespace {
+uint64_t g_generation = 0;
+}
 void set_backend(std::unique_ptr<Backend> b) {
   slot() = std::move(b);
+  ++g_generation;
   modes() = {};
   held_input().clear();
   lively();
-  reset_clock();
   redraw_display();
 }
 bool has_backend() { return static_cast<bool>(slot()); }
+uint64_t backend_generation() { return g_generation; }
 
 std::string setting(const char* name) {
   const char* v = std::getenv(name);

@@ -51,6 +51,9 @@ Backend& backend();
 // renderer and the input decoder into the pump.
 void set_backend(std::unique_ptr<Backend> b);
 bool has_backend();
+// Counts the backends installed so far: what is kept about one backend (the
+// clock's count) belongs to the one installed when it was made.
+uint64_t backend_generation();
 
 // A moment that never comes.
 inline constexpr uint64_t kNever = UINT64_MAX;

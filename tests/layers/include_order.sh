@@ -60,6 +60,7 @@ check_order() {  # folder, then its modules from the bottom up
       inc=${inc#*\"}; inc=${inc%%\"*}
       case $inc in "$folder"/*.h) ;; *) continue ;; esac
       local other=${inc#"$folder"/}; other=${other%.h}
+      case $other in */*) continue ;; esac  # a folder below has its own order
       [ "$other" = "$m" ] && continue
       if [ -z "${pos[$other]+x}" ] || [ "${pos[$other]}" -ge "${pos[$m]}" ]; then
         echo "$file:$line: includes \"$inc\", which comes after $m in $folder"
@@ -68,6 +69,11 @@ check_order() {  # folder, then its modules from the bottom up
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
   done
 }
+
+# The platform's base: code page 437 and the strings in it, the first
+# megabyte and its heap, the backend seam and the pump, the clock that runs on
+# the backend, the settings, the run-time's exit, the temporary files.
+check_order platform cp437 pstr heap memory host clock settings runtime tempfile
 
 # The interface: the screen, the mouse, keys and events, error reports,
 # windows, the dialog frame and message box, help (which menus show on F1),

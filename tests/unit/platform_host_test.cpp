@@ -153,6 +153,24 @@ TEST(Clock, TheCountRunsOnTheMonotonicClockAndFollowsTheHostClockWhenSet) {
   set_backend(nullptr);
 }
 
+TEST(Clock, ANewBackendCountsFromItsOwnLocalTime) {
+  auto first = std::make_unique<RealClock>();
+  RealClock& a = *first;
+  set_backend(std::move(first));
+  reset_memory(false);
+  a.set_local_time({2026, 12, 18, 5, 10, 0, 0, 0});
+  EXPECT_NEAR(double(bios_ticks()), 655433, 1);
+  // The next backend's monotonic clock stands a little later than where the
+  // first one's count was last set, and its local time is another.
+  auto second = std::make_unique<RealClock>();
+  RealClock& b = *second;
+  b.sleep_us(a.monotonic_us() + 300'000 - b.monotonic_us());
+  set_backend(std::move(second));
+  b.set_local_time({2026, 12, 18, 5, 15, 0, 0, 0});
+  EXPECT_NEAR(double(bios_ticks()), 983150, 1);  // 15:00, not 10:00.3
+  set_backend(nullptr);
+}
+
 TEST(Idle, InputADrawingOrADelayMakesThePollsFastAgain) {
   struct Case {
     const char* what;
