@@ -737,7 +737,7 @@ TEST_F(DateiDialog, SaveDialogChecksTheName) {
   EXPECT_EQ(bildschirm(), vorher);
   EXPECT_EQ(aktuell().view(), "C:\\SUB");
   // Names that are no DOS names, and the hints as keys.
-  const char* ungueltig[] = {"a+b", "C:\\", "LANGERNAME.TXT", "*.BAK", "x?.txt"};
+  const char* ungueltig[] = {"a+b", "C:\\", "LANGERNAME.TXT", "*.BAK", "x?.txt", "a/b.txt", "\"a\".txt"};
   for (const char* u : ungueltig) {
     leeren();
     tippe(u);
