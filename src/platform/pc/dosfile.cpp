@@ -130,13 +130,18 @@ int HostFile::open_file(const std::string& host, bool for_writing) {
   if (for_writing && (!(st.st_mode & S_IWUSR) ||
                       (::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0 && errno != ETXTBSY)))
     return doserr::kAccessDenied;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO or a device put in its place since the stat must
+  // not hang the open, and is refused as above.
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno_code(doserr::kAccessDenied);
-  if (::fstat(fd, &original_) != 0) {
-    int e = errno_code(doserr::kDiskRead);
+  int e = ::fstat(fd, &original_) != 0 ? errno_code(doserr::kDiskRead)
+          : !S_ISREG(original_.st_mode)   ? doserr::kAccessDenied
+                                          : 0;
+  if (e) {
     ::close(fd);
     return e;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   target_ = replace_target(host);
   existed_ = true;
@@ -260,7 +265,7 @@ int HostFile::commit() {
     if (::lstat(target_.c_str(), &now) != 0 || !same_file(now, original_)) return doserr::kFileNotFound;
     if (now.st_nlink > 1) {
       if (keep_links_) return doserr::kAccessDenied;
-      int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+      int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
       if (fd < 0) return errno_code(doserr::kAccessDenied);
       int e = copy_content(tmp_, fd);
       if (!e && ::fsync(fd) != 0) e = write_errno();
