@@ -1085,6 +1085,23 @@ TEST_F(DosFs, SearchesLookAtEachEntryWhenItComes) {
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[2].name, "README.TXT");
   EXPECT_EQ(text_of("CASE\\README.TXT"), "upper");
+
+  // So too in a folder a search names in one pass once it has gone past its
+  // first few hundred entries: the upper-case spelling (five bytes) has the
+  // 8.3 name, the lower (three) an alias, wherever the two stand.
+  for (int i = 0; i < 700; ++i) {
+    drive->file("pairs/f" + std::to_string(i) + ".dat", "low");
+    drive->file("pairs/F" + std::to_string(i) + ".DAT", "upper");
+  }
+  std::set<std::string> names;
+  int pairs = 0;
+  for (FINDFIRST("PAIRS\\*.*", 0, s); DOSERROR == 0; FINDNEXT(s), ++pairs) {
+    const std::string name = s.Name.str();
+    names.insert(name);
+    EXPECT_EQ(s.Size, name.find('~') == std::string::npos ? 5 : 3) << name;
+  }
+  EXPECT_EQ(pairs, 1400);
+  EXPECT_EQ(names.size(), 1400u);
 }
 
 // Waits until a folder's times are old enough for the DOS view to trust them

@@ -624,7 +624,14 @@ struct Search {
   uint8_t attr = 0;
   std::vector<Found> first;  // "." and ".." of a subdirectory
   std::size_t next_first = 0;
+  std::size_t named = 0;  // entries named one by one so far
 };
+
+// A search names its first entries one at a time, so that the first answers
+// do not wait for the folder.  One that goes on past them lists the whole
+// folder: naming the rest in one pass costs less than asking the folder, for
+// each name, whether a spelling in other case stands beside it.
+constexpr std::size_t kNamedOneByOne = 512;
 
 std::map<uint32_t, Search>& searches() {
   static std::map<uint32_t, Search> s;
@@ -666,6 +673,10 @@ bool next_found(Search& s, Found& f) {
   while (dirent* e = ::readdir(s.dir.get())) {
     std::string h = e->d_name;
     if (h == "." || h == "..") continue;
+    if (s.named < kNamedOneByOne && ++s.named == kNamedOneByOne && !complete(s.names)) {
+      int err = 0;
+      give_all(s.names, err);
+    }
     std::string dos = name_of(s.names, h, false);
     if (wildcard_match(s.pattern, dos) && entry_found(join(s.names.path, h), h, dos, s.attr, s.root, f, s.names.fd))
       return true;
