@@ -19,6 +19,7 @@
 #include "ui/saadatei.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -50,14 +51,11 @@ plat::HeadlessBackend& start_on(const GrossesVerzeichnis& dir) {
 }
 
 void open_the_dialog(plat::HeadlessBackend& h) {
+  // Started again on the same machine, so the names stay given.
   plat::clear_staged();
   plat::input_reset();
-  plat::mouse_driver_reset_for_test(false);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
-  SAAWIN_INIT();
+  plat::mouse_driver_reset(false);
+  SAASTART();
   h.type("\x1b[27u");  // Esc, taken at the dialog's first poll
   STRING name("*.*");
   benchmark::DoNotOptimize(DLGLADEN(name));

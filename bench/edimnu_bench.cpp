@@ -12,6 +12,7 @@
 #include "app/doscall.h"
 #include "app/edimnu.h"
 #include "app/varunit.h"
+#include "app/zentrix.h"
 #include "platform/pc/console.h"
 #include "platform/pc/dosenv.h"
 #include "platform/pc/dosfs.h"
@@ -55,20 +56,11 @@ double us_per_move(const std::filesystem::path& dir, long bytes) {
     for (long n = 0; n < bytes; n += long(chunk.size())) f.write(chunk.data(), std::min<long>(long(chunk.size()), bytes - n));
   }
   long moves = bytes / 512;
-  plat::use_backend(std::make_unique<Walker>(moves));
-  plat::reset_memory(false);
-  plat::crt::reset_console();
-  plat::start_dos_headless();
-  plat::input_reset();
-  plat::mouse_driver_reset_for_test(false);
+  plat::install_headless(std::make_unique<Walker>(moves));
+  plat::mouse_driver_reset(false);
   plat::mount_drive('C', dir.string());
   plat::CHDIR("C:\\");
-  DOSCALL_INIT();
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
-  SAAWIN_INIT();
+  zentrix::MODULSTART();
   LFILENAME.assign("C:\\WALK.DAT");
   auto t0 = std::chrono::steady_clock::now();
   zentrix::PANSEHEN();

@@ -33,6 +33,7 @@
 #include "ui/saamsm.h"
 #include "ui/saaopt.h"
 #include "ui/saashell.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
 
@@ -61,12 +62,7 @@ void LEISTE(uint16_t bar, const ITEM (&... pulldowns)[N]) {
 }  // namespace
 
 void MODULSTART() {
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  SAAINTRN_INIT();
-  SAAWIN_INIT();
-  SAAMNU_INIT();
+  SAASTART();
   BIOSCALL_INIT();
   STRINGS_INIT();
   DOSCALL_INIT();

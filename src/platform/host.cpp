@@ -109,12 +109,15 @@ Backend& backend() {
 namespace {
 uint64_t g_generation = 0;
 }
-void set_backend(std::unique_ptr<Backend> b) {
-  slot() = std::move(b);
-  ++g_generation;
+void reset_pump() {
+  ++g_generation;  // the clock's count starts again
   modes() = {};
   held_input().clear();
   lively();
+}
+void set_backend(std::unique_ptr<Backend> b) {
+  slot() = std::move(b);
+  reset_pump();
   redraw_display();
 }
 bool has_backend() { return static_cast<bool>(slot()); }

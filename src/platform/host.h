@@ -51,9 +51,13 @@ Backend& backend();
 // renderer and the input decoder into the pump.
 void set_backend(std::unique_ptr<Backend> b);
 bool has_backend();
-// Counts the backends installed so far: what is kept about one backend (the
-// clock's count) belongs to the one installed when it was made.
+// Goes up with every backend installed and every reset of the pump: what is
+// kept about one backend (the clock's count) belongs to the one in force
+// when it was made.
 uint64_t backend_generation();
+// The pump as a new backend finds it: no terminal modes, no run of empty
+// polls, the clock not yet read.  set_backend does it too.
+void reset_pump();
 
 // A moment that never comes.
 inline constexpr uint64_t kNever = UINT64_MAX;

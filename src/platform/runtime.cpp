@@ -15,6 +15,12 @@ std::optional<uint32_t>& error_address() {
   return a;
 }
 
+void reset_runtime() {
+  exit_proc() = nullptr;
+  exit_code() = 0;
+  error_address().reset();
+}
+
 [[noreturn]] void halt(int code) {
   exit_code() = code;
   // Each procedure takes itself off the chain before it runs, as the run-time does.

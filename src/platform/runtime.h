@@ -34,4 +34,7 @@ std::optional<uint32_t>& error_address();
 [[noreturn]] void run_fault(int code);
 inline constexpr uint32_t kUnknownErrorAddress = 0xFFFFFFFFu;
 
+// As at a program's start: no exit procedure, code 0, no error address.
+void reset_runtime();
+
 }  // namespace plat

@@ -170,6 +170,8 @@ void I_SAAERRORTEXT() {
 }
 
 void SAAINTRN_INIT() {
+  // A second start (tests) must not chain the handler behind itself.
+  if (plat::exit_proc() == exit_handler) return;
   pAlteExitProc = plat::exit_proc();
   plat::exit_proc() = exit_handler;
 }

@@ -112,5 +112,5 @@ bool UTLPTRGE(const void* a, const void* b);
 bool UTLPTRLT(const void* a, const void* b);
 bool UTLPTRLE(const void* a, const void* b);
 
-// Private state of UTLEVENT back to its start (tests).
+// Private state of UTLEVENT back to its start (the interface's start).
 void I_UTLRESETEVENTSTATE();

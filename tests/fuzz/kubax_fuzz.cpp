@@ -15,6 +15,7 @@
 #include "platform/pc/dosfs.h"
 #include "platform/term/headless.h"
 #include "ui/saaglob.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
 
@@ -45,9 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plat::unmount_all_drives();
   if (!plat::mount_drive('C', ordner)) std::abort();
   plat::CHDIR("C:\\");
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAWIN_INIT();
+  SAASTART();
   kubax::FENSTER2();
   return 0;
 }

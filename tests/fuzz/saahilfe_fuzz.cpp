@@ -76,11 +76,8 @@ void leeren() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ordner = fuzz_ordner();
   setenv("ZENTRIX_SOUND", "none", 1);
-  auto b = std::make_unique<Fuzzrechner>();
-  rechner = b.get();
-  b->set_starvation_limit(std::numeric_limits<long>::max());
-  plat::use_backend(std::move(b));
-  oberflaeche_starten(false);
+  rechner = &oberflaeche_starten(std::make_unique<Fuzzrechner>(), false);
+  rechner->set_starvation_limit(std::numeric_limits<long>::max());
   plat::unmount_all_drives();
   if (!plat::mount_drive('C', ordner.string())) std::abort();
   plat::CHDIR("C:\\");

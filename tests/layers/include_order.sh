@@ -77,9 +77,9 @@ check_order platform cp437 pstr heap memory host clock settings runtime tempfile
 
 # The interface: the screen, the mouse, keys and events, error reports,
 # windows, the dialog frame and message box, help (which menus show on F1),
-# menus, then the dialogs that stand on all of these.
+# menus, then the dialogs that stand on all of these, last the start of them all.
 check_order ui saatypen saaglob saavio saamsm saautl saaintrn saawin saadlg saahilfe saamnu \
-  saaopt saadatei saaeinst saashell
+  saaopt saadatei saaeinst saashell saastart
 
 [ $bad -eq 0 ] && echo "includes follow the layer order"
 exit $bad

@@ -10,22 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/doscall.h"
+#include "app/zentrix.h"
 #include "platform/memory.h"
-#include "platform/pc/console.h"
-#include "platform/pc/dosenv.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
-#include "platform/term/input.h"
-#include "platform/term/renderer.h"
-#include "platform/term/terminal.h"
-#include "ui/saaglob.h"
-#include "ui/saamsm.h"
-#include "ui/saautl.h"
-#include "ui/saavio.h"
-#include "ui/saawin.h"
 
 namespace testutil {
 
@@ -79,21 +69,13 @@ class Antworter : public plat::HeadlessBackend {
   int leer_ = 0;
 };
 
-// Installs the machine: fresh memory, console, DOS as the tests start it
-// (C:\RIRED\ZEN-TRIX.EXE, no drives), no keys left from a test before.
+// Installs the machine: freshly booted, DOS as the tests start it
+// (C:\RIRED\ZEN-TRIX.EXE, no drives), a mouse driver or none.
 // A test that watches more than the waits for keys brings its own kind.
 template <class B = Antworter>
 B& antworter(bool mouse = false) {
-  auto b = std::make_unique<B>();
-  B& ref = *b;
-  plat::use_backend(std::move(b));
-  plat::set_terminal_caps(plat::TerminalCaps{});
-  plat::reset_memory(false);
-  plat::crt::reset_console();
-  plat::start_dos_headless();
-  plat::clear_staged();
-  plat::input_reset();
-  plat::mouse_driver_reset_for_test(mouse);
+  B& ref = plat::install_headless(std::make_unique<B>());
+  plat::mouse_driver_reset(mouse);
   ref.set_starvation_limit(20000);
   return ref;
 }
@@ -112,16 +94,11 @@ inline constexpr const char* F2 = "\x1bOQ";
 inline constexpr const char* ESC = "\x1b";
 
 // The program's start on the machine just installed: drive C: on the test's
-// folder and current, then the modules the commands stand on, in order.
+// folder and current, then the modules in the program's order.
 inline void module_starten(const std::string& laufwerk_c) {
   plat::mount_drive('C', laufwerk_c);
   plat::CHDIR("C:\\");
-  DOSCALL_INIT();
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
-  SAAWIN_INIT();
+  zentrix::MODULSTART();
 }
 
 }  // namespace testutil

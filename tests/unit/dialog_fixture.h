@@ -50,12 +50,11 @@ class Drehbuch : public plat::HeadlessBackend {
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto b = std::make_unique<Drehbuch>();
-    buch = b.get();
-    plat::use_backend(std::move(b));
+  void SetUp() override { starten(false); }
+  // The machine started again, with a monochrome adapter or a colour one.
+  void starten(bool mono) {
+    buch = &oberflaeche_starten(std::make_unique<Drehbuch>(), true, mono);
     buch->set_starvation_limit(buch->grenze);
-    oberflaeche_starten(true);
     for (int r = 1; r <= 25; ++r)
       for (int c = 1; c <= 80; ++c) VIOSZA(uint16_t(c), uint16_t(r), '.', 0x07);
   }

@@ -70,7 +70,6 @@ class GfxOut : public ::testing::Test {
  protected:
   void SetUp() override {
     term = &install_headless();
-    set_terminal_caps(TerminalCaps{});
     gfx_set_rendition(Rendition::text);
     int16_t driver = DETECT, mode = 0;
     INITGRAPH(driver, mode, "");

@@ -176,11 +176,7 @@ constexpr uint16_t F1 = 0x3B00, F10 = 0x4400, RECHTS = 0x4D00, LINKS = 0x4B00, R
 class Hauptprogramm : public DialogTest {
  protected:
   void SetUp() override {
-    SAAMNU_INIT();  // what the case before held goes back to the heap
-    plat::exit_proc() = nullptr;
     DialogTest::SetUp();
-    plat::crt::reset_console();
-    plat::start_dos_headless();
     laufwerk = std::make_unique<testutil::TempDrive>();
     laufwerk->dir("rired");
     plat::CHDIR("C:\\RIRED");

@@ -15,6 +15,7 @@
 #include "app/bioscall.h"
 #include "app/doscall.h"
 #include "app/strings.h"
+#include "app/zentrix.h"
 #include "platform/cp437.h"
 #include "platform/pc/dosenv.h"
 #include "platform/pc/machine.h"
@@ -93,14 +94,7 @@ inline Nutzer& info_start(const std::vector<std::string>& umgebung = {"COMSPEC=C
                           const plat::Machine& m = plat::headless_machine()) {
   Nutzer& u = antworter<Nutzer>();
   plat::start_dos({umgebung, "C:\\RIRED\\ZEN-TRIX.EXE", {}}, m);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
-  SAAWIN_INIT();
-  BIOSCALL_INIT();
-  STRINGS_INIT();
-  DOSCALL_INIT();
+  zentrix::MODULSTART();
   return u;
 }
 

@@ -9,25 +9,22 @@
 #include "platform/term/input.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 
 class InputTest : public ::testing::Test {
  protected:
   void start(bool mouse) {
     host = &plat::install_headless();
-    plat::clear_staged();
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(mouse);
-    SAAGLOB_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
+    plat::mouse_driver_reset(mouse);
+    SAASTART();
     MSMINIT();
     // The first poll reports the pointer's start cell as a move.
     if (mouse) poll();
   }
   void SetUp() override { start(true); }
   // A shown pointer must not reach the screens of later tests.
-  void TearDown() override { plat::mouse_driver_reset_for_test(std::nullopt); }
+  void TearDown() override { plat::mouse_driver_reset(); }
 
   EVENT poll() {
     EVENT e{};

@@ -18,6 +18,7 @@
 #include "app/doscall.h"
 #include "app/varunit.h"
 #include "platform/heap.h"
+#include "platform/pc/console.h"
 #include "platform/pc/random.h"
 #include "tempdrive.h"
 #include "toene.h"

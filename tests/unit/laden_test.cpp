@@ -42,11 +42,7 @@ class Laden : public ::testing::Test {
     std::filesystem::create_directories(drive->host("bin"));
     std::filesystem::copy_file("/bin/sh", drive->host("bin/sh"));
     plat::start_dos({{"COMSPEC=C:\\BIN\\SH"}, "C:\\RIRED\\ZEN-TRIX.EXE", {}}, plat::headless_machine());
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    zentrix::MODULSTART();
     LFILENAME.clear();
     EXTEN.clear();
     // The information window as the start leaves it: made, then hidden.
@@ -241,7 +237,6 @@ class LadenBefehle : public Laden {
  protected:
   void SetUp() override {
     Laden::SetUp();
-    SAAMNU_INIT();
     zentrix::INITIAL3();
     zentrix::INITIAL();
   }

@@ -1,26 +1,19 @@
-// The interface started on the backend just installed, as for a program that
-// begins: a fresh memory image, nothing typed before, the mouse driver there
-// or not, the screen, mouse, event and window layers at their start.
+// The interface started on a freshly booted machine with the backend b, as
+// for a program that begins: nothing typed before, the mouse driver there or
+// not, every interface layer at its start and the driver initialised.
 #pragma once
-#include "platform/memory.h"
-#include "platform/pc/keyboard.h"
-#include "platform/pc/mousedrv.h"
-#include "platform/term/input.h"
-#include "ui/saaglob.h"
-#include "ui/saamsm.h"
-#include "ui/saautl.h"
-#include "ui/saavio.h"
-#include "ui/saawin.h"
+#include <memory>
 
-inline void oberflaeche_starten(bool maus) {
-  plat::reset_memory(false);
-  plat::clear_staged();  // nothing typed in an earlier test reaches this one
-  plat::input_reset();
-  plat::mouse_driver_reset_for_test(maus);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  I_UTLRESETEVENTSTATE();
+#include "platform/pc/mousedrv.h"
+#include "platform/term/headless.h"
+#include "ui/saamsm.h"
+#include "ui/saastart.h"
+
+template <class B>
+B& oberflaeche_starten(std::unique_ptr<B> b, bool maus, bool mono = false) {
+  B& ref = plat::install_headless(std::move(b), mono);
+  plat::mouse_driver_reset(maus);
+  SAASTART();
   MSMINIT();
-  SAAWIN_INIT();
+  return ref;
 }

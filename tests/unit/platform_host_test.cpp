@@ -21,9 +21,7 @@ long waits_after(HeadlessBackend& hb, long polls) {
 // A fresh machine whose pump has run out of its short run of polls.
 HeadlessBackend& idle_machine() {
   HeadlessBackend& hb = install_headless();
-  clear_staged();
-  input_reset();
-  mouse_driver_reset_for_test(true);
+  mouse_driver_reset(true);
   mouse_reset();
   waits_after(hb, kIdlePolls + 5);
   return hb;

@@ -276,7 +276,7 @@ TEST(Renderer, ShowsTheDisplayedPageAndNothingInGraphicsModes) {
 
 TEST(Renderer, DrawsThePointerOverThePage) {
   Rig rig;
-  mouse_driver_reset_for_test(true);
+  mouse_driver_reset(true);
   ASSERT_NE(mouse_reset(), 0);
   mouse_report(10, 5, 0);
   mouse_show();
@@ -290,7 +290,7 @@ TEST(Renderer, DrawsThePointerOverThePage) {
   mouse_hide();
   rig.show();
   expect_cell(rig.screen, {}, 10, 5, 0x1741);
-  mouse_driver_reset_for_test(std::nullopt);
+  mouse_driver_reset();
 }
 
 TEST(Renderer, TooSmallTerminalGetsANoticeAndTheScreenBackWhenLargeEnough) {

@@ -56,13 +56,7 @@ class SaaEinst : public DialogTest {
   }
   // A machine with a monochrome adapter instead.
   void monochrom() {
-    plat::reset_memory(true);
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    MSMINIT();
-    SAAWIN_INIT();
+    starten(true);
     MSMCURSORON();
   }
   void spielen(const std::vector<Tat>& taten) {

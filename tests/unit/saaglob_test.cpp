@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/term/headless.h"
 #include "ui/saaglob.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 
 namespace {
@@ -55,8 +56,7 @@ TEST_F(SaaGlob, ScreenLayerPicksColourSetByAdapter) {
   for (const Case& c : cases) {
     setenv("ZENTRIX_MONO", c.wert, 1);
     plat::install_headless(plat::monochrome_requested());
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
+    SAASTART();
     EXPECT_EQ(WVIOMODE_G, c.modus) << c.wert;
     EXPECT_EQ(WCSIND_G, c.farbsatz) << c.wert;
   }

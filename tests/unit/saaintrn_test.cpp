@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/runtime.h"
 #include "ui/saaintrn.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 
 using namespace plat::literals;
@@ -16,17 +17,8 @@ class SaaIntrn : public InputTest {
  protected:
   void start_all(bool mono = false, bool mouse = false) {
     host = &plat::install_headless(mono);
-    plat::clear_staged();
-    plat::input_reset();
-    plat::mouse_driver_reset_for_test(mouse);
-    plat::exit_proc() = nullptr;
-    plat::exit_code() = 0;
-    plat::error_address().reset();
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    SAAINTRN_INIT();
-    I_UTLRESETEVENTSTATE();
+    plat::mouse_driver_reset(mouse);
+    SAASTART();
     // A screen to come back to.
     VIOSPZA('.', 0x17);
     VIOSETCURSORPOS(40, 3);

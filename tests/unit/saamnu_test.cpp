@@ -116,17 +116,7 @@ class SaaMnu : public DialogTest {
   }
 
   void starten(bool mono) {
-    SAAMNU_INIT();  // what the case before held goes back to the heap
-    plat::exit_proc() = nullptr;
-    DialogTest::SetUp();
-    if (mono) {
-      plat::reset_memory(true);
-      SAAGLOB_INIT();
-      SAAVIO_INIT();
-      SAAWIN_INIT();
-    }
-    SAAINTRN_INIT();
-    SAAMNU_INIT();
+    DialogTest::starten(mono);
     MSMCURSORON();
   }
   // Warning tones so far: the terminal bell.

@@ -34,7 +34,7 @@ TEST_F(SaaMsm, SettingAndTerminalDecideWhetherThereIsADriver) {
     if (c.mouse) setenv("ZENTRIX_MOUSE", c.mouse, 1);
     else unsetenv("ZENTRIX_MOUSE");
     setenv("TERM", c.term, 1);
-    plat::mouse_driver_reset_for_test(std::nullopt);
+    plat::mouse_driver_reset();
     EXPECT_EQ(plat::mouse_reset(), c.buttons) << c.term;
     EXPECT_EQ(plat::mouse_terminal_start().empty(), c.buttons == 0) << c.term;
   }

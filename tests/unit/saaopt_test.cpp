@@ -12,11 +12,13 @@
 
 #include "antwort_fixture.h"
 #include "hostfaults.h"
+#include "platform/pc/dosenv.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/params.h"
 #include "tempdrive.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -45,11 +47,7 @@ class SaaOpt : public ::testing::Test {
     user = &testutil::antworter();
     plat::mount_drive('C', drive.root());
     plat::CHDIR("C:\\");
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    I_UTLRESETEVENTSTATE();
-    SAAWIN_INIT();
+    SAASTART();
     plat::set_program_file_host(drive.host("zen-trix.exe"));
   }
   void TearDown() override { plat::set_program_file_host(""); }

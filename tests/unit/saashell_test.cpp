@@ -203,7 +203,7 @@ TEST_F(SaaShell, TheInterpreterRunsAndScreenCursorAndPointerComeBack) {
     SCOPED_TRACE(f.name);
     SetUp();
     if (!f.maus) {
-      plat::mouse_driver_reset_for_test(false);
+      plat::mouse_driver_reset(false);
       SAAMSM_INIT();
       MSMINIT();
     }

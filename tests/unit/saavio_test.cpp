@@ -12,6 +12,7 @@
 #include "platform/term/headless.h"
 #include "platform/term/terminal.h"
 #include "ui/saaglob.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 
 namespace {
@@ -20,8 +21,7 @@ using namespace plat::literals;
 
 void starten(bool mono = false) {
   plat::install_headless(mono);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
+  SAASTART();
 }
 
 // Display memory of page p, cell (c, r), as the adapter holds it.
@@ -332,12 +332,8 @@ class Aufzeichnung : public plat::HeadlessBackend {
 };
 
 TEST_F(SaaVio, ClearRandomDissolvesInSixteenPasses) {
-  auto b = std::make_unique<Aufzeichnung>();
-  Aufzeichnung& rec = *b;
-  plat::use_backend(std::move(b));
-  plat::reset_memory(false);
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
+  Aufzeichnung& rec = plat::install_headless(std::make_unique<Aufzeichnung>());
+  SAASTART();
 
   struct Case {
     uint16_t attr;

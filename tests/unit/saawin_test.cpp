@@ -17,6 +17,7 @@
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -36,9 +37,7 @@ class SaaWin : public ::testing::Test {
  protected:
   void SetUp() override {
     backend = &plat::install_headless(mono());
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAWIN_INIT();
+    SAASTART();
   }
   void TearDown() override {
     plat::heap_set_limit(plat::kNoHeapLimit);

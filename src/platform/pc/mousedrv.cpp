@@ -157,7 +157,7 @@ PointerOverlay pointer_overlay() {
   return o;
 }
 
-void mouse_driver_reset_for_test(std::optional<bool> wanted) {
+void mouse_driver_reset(std::optional<bool> wanted) {
   wanted_override() = wanted;
   st() = MouseState{};
   reports() = Reports{};

@@ -61,8 +61,8 @@ bool mouse_wanted();
 std::string mouse_terminal_start();
 std::string mouse_terminal_end();
 
-// Back to the state of a fresh process (tests); a driver or none whatever the
-// settings say, or by the settings when not given.
-void mouse_driver_reset_for_test(std::optional<bool> wanted);
+// Back to the state of a fresh process: whether there is a driver follows the
+// settings, or, for a test, what wanted says whatever the settings say.
+void mouse_driver_reset(std::optional<bool> wanted = std::nullopt);
 
 }  // namespace plat

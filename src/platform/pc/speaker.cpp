@@ -235,9 +235,13 @@ void sound_off() {
   if (speaker.sounding) end_tone(now_us());
 }
 
-void speaker_shutdown() {
+void speaker_reset() {
   sound_off();
   speaker = Speaker{};
+}
+
+void speaker_shutdown() {
+  speaker_reset();
   tones().reset();
 }
 

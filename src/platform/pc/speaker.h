@@ -14,6 +14,9 @@ void sound_off();
 // Sample rate of the recorded and played tones.
 inline constexpr unsigned kToneRate = 22050;
 
+// Ends a running tone and forgets the tones before it (a machine's start);
+// the backend that makes the tones stays.
+void speaker_reset();
 // Ends a running tone and closes the backend (program end); the next tone
 // chooses the backend again from the setting.
 void speaker_shutdown();

@@ -2,10 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/memory.h"
-#include "platform/pc/console.h"
 #include "platform/pc/dosenv.h"
-#include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
 
 namespace plat {
@@ -49,15 +46,16 @@ LocalTime HeadlessBackend::local_time() {
   return t;
 }
 
-HeadlessBackend& install_headless(bool monochrome) {
-  auto b = std::make_unique<HeadlessBackend>();
+HeadlessBackend& install_headless(std::unique_ptr<HeadlessBackend> b, bool monochrome) {
   HeadlessBackend& ref = *b;
   use_backend(std::move(b));
-  set_terminal_caps(TerminalCaps{});
-  reset_memory(monochrome);
+  reset_platform(monochrome);
   start_dos_headless();
-  crt::reset_console();
   return ref;
+}
+
+HeadlessBackend& install_headless(bool monochrome) {
+  return install_headless(std::make_unique<HeadlessBackend>(), monochrome);
 }
 
 }  // namespace plat

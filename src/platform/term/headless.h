@@ -65,7 +65,14 @@ struct ScriptExhausted : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Installs a fresh headless backend and a freshly booted memory image.
+// Installs a fresh headless backend on a freshly booted machine (every piece
+// of the platform's state reset) with the tests' fixed DOS start.
 HeadlessBackend& install_headless(bool monochrome = false);
+// The same with a headless backend of the test's own kind.
+HeadlessBackend& install_headless(std::unique_ptr<HeadlessBackend> b, bool monochrome = false);
+template <class B>
+B& install_headless(std::unique_ptr<B> b, bool monochrome = false) {
+  return static_cast<B&>(install_headless(std::unique_ptr<HeadlessBackend>(std::move(b)), monochrome));
+}
 
 }  // namespace plat

@@ -395,6 +395,7 @@ void invalidate_screen() {
 }
 
 bool size_notice_shown() { return st().notice_cols != 0; }
+void reset_renderer() { st() = State{}; }
 
 bool present() {
   if (!has_backend()) return false;

@@ -43,6 +43,8 @@ void invalidate_screen();
 // Whether the terminal shows the notice that it is smaller than 80 x 25
 // instead of the screen.
 bool size_notice_shown();
+// Nothing known about the terminal: the plain caps, nothing shown yet.
+void reset_renderer();
 
 // The rows of the displayed page down to the last one in use, as lines for the
 // terminal's normal screen (colours, then a reset and CR LF per row), or

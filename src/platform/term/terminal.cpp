@@ -1,5 +1,12 @@
 #include "platform/term/terminal.h"
 
+#include "platform/heap.h"
+#include "platform/memory.h"
+#include "platform/pc/console.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mousedrv.h"
+#include "platform/pc/speaker.h"
+#include "platform/runtime.h"
 #include "platform/term/input.h"
 #include "platform/term/renderer.h"
 
@@ -8,6 +15,19 @@ namespace plat {
 void use_backend(std::unique_ptr<Backend> b) {
   set_pump_hooks({present, invalidate_screen, input_feed, input_tick, input_wait});
   set_backend(std::move(b));
+}
+
+void reset_platform(bool monochrome) {
+  reset_pump();
+  reset_runtime();
+  heap_set_limit(kNoHeapLimit);
+  reset_memory(monochrome);
+  clear_staged();
+  mouse_driver_reset();
+  speaker_reset();
+  input_reset();
+  reset_renderer();
+  crt::reset_console();
 }
 
 }  // namespace plat

@@ -472,9 +472,8 @@ std::string runtime_error_line(int code) {
 }
 
 void start_machine() {
-  reset_memory(monochrome_requested());
+  reset_platform(monochrome_requested());
   start_dos_host(program_arguments());
-  crt::reset_console();
 }
 
 }  // namespace

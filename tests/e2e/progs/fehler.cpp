@@ -21,6 +21,7 @@
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saavio.h"
 
 using namespace plat::literals;
@@ -71,10 +72,7 @@ void body(int argc, char** argv) {
   std::string_view what = argc > 1 ? argv[1] : "";
   std::string_view how = argc > 2 ? argv[2] : "";
   if (how != "ohne") {
-    SAAGLOB_INIT();
-    SAAVIO_INIT();
-    SAAMSM_INIT();
-    SAAINTRN_INIT();
+    SAASTART();
   }
   VIOSETCURSORTYP(32, 0);
   VIOSPZA(0xB1, 0x17);

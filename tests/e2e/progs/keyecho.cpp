@@ -8,16 +8,14 @@
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 
 namespace {
 
 void body(int, char**) {
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  SAAINTRN_INIT();
+  SAASTART();
   MSMINIT();
   MSMCURSORON();
   MSMSETSOFTCURSOR(0x4000, 0xFF02);

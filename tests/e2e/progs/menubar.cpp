@@ -7,6 +7,7 @@
 #include "ui/saaintrn.h"
 #include "ui/saamnu.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 
@@ -38,11 +39,7 @@ const ITEM MFHELP[] = {
 };
 
 void body(int, char**) {
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  SAAINTRN_INIT();
-  SAAMNU_INIT();
+  SAASTART();
   VIOSPZA(177, 3);
   MNUEINRICHTEN(0, MFDATEI);
   MNUEINRICHTEN(0, MFTEST);

@@ -8,6 +8,7 @@
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -17,11 +18,7 @@ using namespace plat::literals;
 namespace {
 
 void body(int, char**) {
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  SAAINTRN_INIT();
-  SAAWIN_INIT();
+  SAASTART();
   MSMINIT();
   MSMCURSORON();
   VIOSETCURSORTYP(32, 0);

@@ -11,6 +11,7 @@
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"
 #include "ui/saashell.h"
+#include "ui/saastart.h"
 #include "ui/saautl.h"
 #include "ui/saavio.h"
 #include "ui/saawin.h"
@@ -20,11 +21,7 @@ using namespace plat::literals;
 namespace {
 
 void body(int argc, char** argv) {
-  SAAGLOB_INIT();
-  SAAVIO_INIT();
-  SAAMSM_INIT();
-  SAAINTRN_INIT();
-  SAAWIN_INIT();
+  SAASTART();
   MSMINIT();
   MSMCURSORON();
   VIOSETCURSORTYP(32, 0);
