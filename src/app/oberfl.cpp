@@ -165,7 +165,10 @@ void OBSEHEN() {
     uint16_t attr = i == NR ? MARKIERT : NORMAL;
     VIOSSA(1, uint16_t(i + 2), "                      ", attr);
     VIOSSA(1, uint16_t(i + 2), " " + OBDATE[i].OBEINTRAG.str(), attr);
-    if (i == NR) ELNAME.assign(OBDATE[i].FILENAME.view());
+    // A path longer than ELNAME holds names no program DOS could start;
+    // cut, it could name another one.
+    if (i == NR)
+      ELNAME.assign(OBDATE[i].FILENAME.size() <= ELNAME.capacity() ? OBDATE[i].FILENAME.view() : std::string_view());
   }
   for (int16_t i = int16_t(n + 1); i <= 20; ++i) VIOSSA(1, uint16_t(i + 2), std::string(22, '\xB1'), NORMAL);
 }

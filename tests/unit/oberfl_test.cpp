@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -435,6 +436,27 @@ TEST_F(Oberflaeche, EnterStartsTheHighlightedProgramAndTheScreenComesBack) {
   OBP = true;
   taste(T_RETURN);
   EXPECT_FALSE(drive.exists("lauf.txt"));
+}
+
+TEST_F(Oberflaeche, AStoredPathLongerThanDosAllowsStartsNoOtherProgram) {
+  // A program whose full path is 79 characters, as long as DOS goes.
+  const std::string tief = "levelaxx/levelbxx/levelcxx/leveldxx/levelexx/levelfxx/abcdefg.i/";
+  drive.file(tief + "abcdefgh.exe", "#!/bin/sh\necho gestartet > \"$(dirname \"$0\")/lauf.txt\"\n");
+  ::chmod(drive.host(tief + "abcdefgh.exe").c_str(), 0755);
+  std::string dos = "C:\\" + tief + "ABCDEFGH.EXE";
+  for (char& c : dos) c = c == '/' ? '\\' : char(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_EQ(dos.size(), 79u);
+  OBDATE[1].OBEINTRAG.assign("Tief");
+  OBDATE[1].DATA = true;
+  // One more character (a damaged table): cut at 79 it would name that program.
+  OBDATE[1].FILENAME.assign(dos + "X");
+  OBSEHEN();
+  taste(T_RETURN);
+  EXPECT_FALSE(drive.exists(tief + "lauf.txt"));
+  OBDATE[1].FILENAME.assign(dos);
+  OBSEHEN();
+  taste(T_RETURN);
+  EXPECT_EQ(drive.read(tief + "lauf.txt"), "gestartet\n");
 }
 
 // Every menu loop hands its events to the panel.
