@@ -3,6 +3,19 @@
 // to case) with stable ~N aliases for host names that are no 8.3 names, DOS
 // wildcards, directory search and attributes.  Every name the program sees or
 // gives is code page 437; the host's names are UTF-8.
+//
+// This header is what the program calls.  The view is made in these files,
+// each standing on those before it:
+//   doserror   the DOS error numbers of host failures
+//   hostpath   host paths joined, made real, and inside a folder or not
+//   dosnames   8.3 names, the devices, wildcards, and how an alias is chosen
+//   dostime    packed dates and times
+//   namecache  the names each folder has given, kept while it is unchanged
+//   drives     where drive letters are made, current directories, DOS paths
+//   dosattr    attributes as a host file keeps them
+//   hostdrive  a host folder as a drive: DOS paths walked, folders listed
+//   dossearch  FINDFIRST and FINDNEXT
+//   doscalls   the calls on paths, directories, disk space and attributes
 #pragma once
 #include <cstddef>
 #include <cstdint>

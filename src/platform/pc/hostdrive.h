@@ -1,0 +1,55 @@
+// A host folder as a drive: a DOS path walked from the drive's folder down
+// to the host entry it names, and a folder listed entry by entry as a
+// directory search sees it.  Nothing reaches outside the drive's folder, not
+// even through a link.
+#pragma once
+#include <dirent.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/dosfs.h"
+#include "platform/pc/namecache.h"
+
+namespace plat::dosview {
+
+// Walks components from a drive's root; wants_new lets the last be missing
+// (see resolve_path).
+Resolved walk(int drive, const std::vector<std::string>& comps, bool wants_new, bool follow_last);
+
+// An entry as a directory search gives it.
+struct Found {
+  uint8_t attr;
+  int32_t time;
+  int32_t size;
+  std::string name;
+};
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// A folder listed as it is read: each entry is named, matched and looked at
+// when it comes.
+struct Listing {
+  std::unique_ptr<DIR, DirCloser> dir;
+  Dir names;
+  std::string root;  // of the drive searched
+  std::string pattern;
+  uint8_t attr = 0;
+  std::vector<Found> first;  // "." and ".." of a subdirectory
+  std::size_t next_first = 0;
+  std::size_t named = 0;  // entries named one by one so far
+};
+
+// Starts the listing of the folder r names (a directory, found): 0 or a DOS
+// error.  A subdirectory gives "." and ".." first; a search for the volume
+// label alone lists nothing.
+int open_listing(const Resolved& r, std::string_view pattern, uint8_t attr, Listing& l);
+// The next entry that the pattern and the mask want; false at the end.
+bool next_found(Listing& l, Found& f);
+
+}  // namespace plat::dosview
