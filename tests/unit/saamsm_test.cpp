@@ -25,22 +25,46 @@ TEST_F(SaaMsm, SettingAndTerminalDecideWhetherThereIsADriver) {
   struct Case {
     const char* mouse;
     const char* term;
+    const char* sty;   // GNU screen's session
+    const char* tmux;
     int buttons;
-  } cases[] = {{nullptr, "xterm-256color", 2}, {"off", "xterm-256color", 0},
-               {nullptr, "dumb", 0}, {nullptr, "linux", 0}, {"on", "screen", 2}};
-  const char* old_term = getenv("TERM");
-  std::string saved = old_term ? old_term : "";
+  } cases[] = {{nullptr, "xterm-256color", nullptr, nullptr, 2},
+               {"off", "xterm-256color", nullptr, nullptr, 0},
+               {nullptr, "dumb", nullptr, nullptr, 0},
+               {nullptr, "linux", nullptr, nullptr, 0},
+               // GNU screen holds a lone Esc while mouse reports are on.
+               {nullptr, "screen", nullptr, nullptr, 0},
+               {nullptr, "screen.xterm-256color", nullptr, nullptr, 0},
+               {nullptr, "xterm-256color", "1234.pts-0.host", nullptr, 0},
+               {nullptr, "screen-256color", "1234.pts-0.host", "/tmp/tmux-0/default,1,0", 0},
+               {"on", "screen", nullptr, nullptr, 2},
+               {"on", "xterm-256color", "1234.pts-0.host", nullptr, 2},
+               // tmux says screen as well.
+               {nullptr, "screen-256color", nullptr, "/tmp/tmux-0/default,1,0", 2}};
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  } saved[] = {{"TERM", false, {}}, {"STY", false, {}}, {"TMUX", false, {}}};
+  for (Saved& v : saved)
+    if (const char* e = getenv(v.name)) v.had = true, v.value = e;
+  auto set = [](const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  };
   for (const Case& c : cases) {
-    if (c.mouse) setenv("ZENTRIX_MOUSE", c.mouse, 1);
-    else unsetenv("ZENTRIX_MOUSE");
-    setenv("TERM", c.term, 1);
+    SCOPED_TRACE(std::string(c.term) + (c.sty ? " STY" : "") + (c.tmux ? " TMUX" : "") +
+                 (c.mouse ? std::string(" ZENTRIX_MOUSE=") + c.mouse : ""));
+    set("ZENTRIX_MOUSE", c.mouse);
+    set("TERM", c.term);
+    set("STY", c.sty);
+    set("TMUX", c.tmux);
     plat::mouse_driver_reset();
-    EXPECT_EQ(plat::mouse_reset(), c.buttons) << c.term;
-    EXPECT_EQ(plat::mouse_terminal_start().empty(), c.buttons == 0) << c.term;
+    EXPECT_EQ(plat::mouse_reset(), c.buttons);
+    EXPECT_EQ(plat::mouse_terminal_start().empty(), c.buttons == 0);
   }
   unsetenv("ZENTRIX_MOUSE");
-  if (old_term) setenv("TERM", saved.c_str(), 1);
-  else unsetenv("TERM");
+  for (const Saved& v : saved) set(v.name, v.had ? v.value.c_str() : nullptr);
 }
 
 TEST_F(SaaMsm, PointerIsHiddenAfterInitAndTheSwitchIsNoCounter) {

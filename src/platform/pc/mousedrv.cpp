@@ -37,10 +37,17 @@ std::optional<bool>& wanted_override() {
 
 bool mouse_wanted() {
   if (wanted_override()) return *wanted_override();
-  if (setting("ZENTRIX_MOUSE") == "off") return false;
+  std::string asked = setting("ZENTRIX_MOUSE");
+  if (asked == "off") return false;
+  if (asked == "on") return true;
   // Terminals known to send no mouse reports.
   std::string name = setting("TERM");
-  return !(name.empty() || name == "dumb" || name == "linux" || name.rfind("vt5", 0) == 0);
+  if (name.empty() || name == "dumb" || name == "linux" || name.rfind("vt5", 0) == 0) return false;
+  // GNU screen holds a lone Esc back while any mouse tracking mode is on,
+  // until the next key comes, so Esc would close nothing: no mouse there
+  // unless asked for.  Inside tmux TERM says screen too, but $TMUX is set.
+  bool screen = !setting("STY").empty() || (name.rfind("screen", 0) == 0 && setting("TMUX").empty());
+  return !screen;
 }
 
 std::string mouse_terminal_start() {

@@ -1,8 +1,9 @@
 // The mouse driver of the platform (interrupt 33h), fed by the terminal's
 // mouse reports: SGR 1006 with all-motion tracking, the older 1000/X10 and
 // 1015 encodings as fallback.  Positions are on the 640 x 200 text-mode grid,
-// 8 x 8 pixels to a cell.  With ZENTRIX_MOUSE=off, or a terminal that sends no
-// mouse reports, there is no driver and reset answers 0.
+// 8 x 8 pixels to a cell.  With ZENTRIX_MOUSE=off, a terminal that sends no
+// mouse reports, or under GNU screen without ZENTRIX_MOUSE=on, there is no
+// driver and reset answers 0.
 #pragma once
 #include <cstdint>
 #include <optional>
