@@ -225,6 +225,7 @@ TEST_F(Input, BrokenAndUnknownSequencesAreDroppedWhole) {
       {"osc answer", "\x1b]11;rgb:0000/0000/0000\x1b\\" "c", {{'c', 0}}},
       {"osc answer with bel", "\x1b]10;rgb:ffff/ffff/ffff\a" "d", {{'d', 0}}},
       {"dcs answer", "\x1bP1$r0m\x1b\\" "e", {{'e', 0}}},
+      {"mode report", "\x1b[?1036;2$y" "f", {{'f', 0}}},
       {"alt+shift+p alone", "\x1bP", {{T_A_P, ALT}}},
   };
   table(cases);

@@ -464,8 +464,9 @@ Parsed parse_params(const std::string& s, std::size_t i, Csi& c) {
       cur.clear();
       num = -1;
       any = true;
-    } else if (b >= 0x20 && b <= 0x2F && b != '$') {
-      // intermediates: none of the keys uses them
+    } else if (b >= 0x20 && b <= 0x2F && (b != '$' || c.prefix == '?')) {
+      // intermediates: none of the keys uses them; a mode report has '$'
+      // before its final byte (CSI ? 1036 ; 2 $ y)
     } else if ((b >= 0x40 && b <= 0x7E) || b == '$') {  // rxvt ends Shift keys with '$'
       if (any) {
         cur.push_back(num);

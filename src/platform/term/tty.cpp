@@ -37,6 +37,7 @@ extern "C" int tigetflag(const char* cap);
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/tempfile.h"
+#include "platform/term/altkeys.h"
 #include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
 
@@ -574,6 +575,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   install_signals();
   std::atexit(at_exit_restore);
   enter_terminal();
+  ask_alt_as_escape();
   ask_multiplexer(caps);
   set_terminal_caps(caps);
 

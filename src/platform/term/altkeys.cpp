@@ -1,0 +1,51 @@
+#include "platform/term/altkeys.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace plat {
+
+namespace {
+constexpr int kMetaSendsEscape = 1036;
+// A terminal answers the device attributes question after the mode report,
+// if it sends one at all: the end of waiting for it.
+constexpr int kTimeoutMs = 200;
+}  // namespace
+
+ModeReport dec_mode_report(std::string_view reply, int mode) {
+  const std::string head = "\x1b[?" + std::to_string(mode) + ";";
+  if (reply.size() != head.size() + 3 || reply.substr(0, head.size()) != head ||
+      reply.substr(head.size() + 1) != "$y")
+    return ModeReport::kNone;
+  switch (reply[head.size()]) {
+    case '0': return ModeReport::kUnknown;
+    case '1': return ModeReport::kSet;
+    case '2': return ModeReport::kReset;
+    case '3': case '4': return ModeReport::kFixed;
+    default: return ModeReport::kNone;
+  }
+}
+
+void ask_alt_as_escape() {
+  // The Linux console sends Esc for Alt itself, and it would print the '$p'
+  // of a question it does not know.
+  if (setting("TERM") == "linux") return;
+  ModeReport was = ModeReport::kNone;
+  for (const std::string& r : terminal_replies("\x1b[?1036$p\x1b[c", "yc", "c", kTimeoutMs))
+    if (ModeReport m = dec_mode_report(r, kMetaSendsEscape); m != ModeReport::kNone) was = m;
+  switch (was) {
+    case ModeReport::kUnknown:
+    case ModeReport::kFixed:
+      return;  // nothing to change
+    case ModeReport::kSet:
+      return add_terminal_mode("\x1b[?1036h", "\x1b[?1036h");
+    case ModeReport::kReset:
+      return add_terminal_mode("\x1b[?1036h", "\x1b[?1036l");
+    case ModeReport::kNone:
+      return add_terminal_mode("\x1b[?1036h", "");  // what it was is not known
+  }
+}
+
+}  // namespace plat
