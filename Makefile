@@ -10,7 +10,7 @@ JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 # compiler); TEST_PACKAGES are what the tests and benchmarks need on top.
 PROGRAM_PACKAGES = cmake ninja-build g++ binutils pkg-config libncurses-dev libpng-dev
 TEST_PACKAGES    = clang libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev \
-                   libclang-rt-14-dev tmux screen man-db groff-base
+                   libclang-rt-14-dev tmux screen man-db groff-base xvfb xterm xdotool
 PACKAGES = $(PROGRAM_PACKAGES) $(TEST_PACKAGES)
 # The targets that make what an installation ships.
 PROGRAM_TARGETS = zentrix kehrix helpfiles

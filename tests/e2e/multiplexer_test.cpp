@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "harness.h"
+#include "multiplexer.h"
 
+using e2e::installed;
+using e2e::Private;
 using e2e::Terminal;
 
 namespace {
@@ -20,10 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kMsgBox = e2e::prog("msgbox");
-
-bool installed(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // Waits until the screen shows text and then stays as it is for a while.
 void settle(Terminal& t, const std::string& text) {
@@ -56,29 +55,6 @@ std::string differences(const e2e::Screen& want, const e2e::Screen& got) {
   if (n) o << n << " cells differ\n" << got.screen_text();
   return o.str();
 }
-
-// A private directory for the multiplexer's socket and configuration, so
-// that parallel runs and other users never meet.
-class Private {
- public:
-  Private() {
-    std::string t = (fs::temp_directory_path() / "zmuxXXXXXX").string();
-    dir_ = mkdtemp(t.data()) ? t : std::string();
-  }
-  ~Private() {
-    std::error_code e;
-    fs::remove_all(dir_, e);
-  }
-  std::string file(const std::string& name, const std::string& text = {}) const {
-    std::string p = dir_ + "/" + name;
-    if (!text.empty()) std::ofstream(p) << text;
-    return p;
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 // The message box on its patterned screen, straight in the emulator: the
 // picture every multiplexer must show too.

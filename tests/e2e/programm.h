@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "harness.h"
 
@@ -27,8 +28,10 @@ inline void leiste(Terminal& t, std::string_view titel) {
   ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
 }
 
-// From the intro through the welcome window and both hints to the menu bar.
-inline void zum_menu(Terminal& t) {
+// From the intro through the welcome window and both hints to the menu bar,
+// on a Terminal or anything read and typed into as one.
+template <class T>
+void zum_menu(T& t) {
   ASSERT_TRUE(t.wait_text("╔════╗")) << t.screen_text();
   t.send("x");
   for (const char* text : {"Drück auf RETURN.", "Geh zuerst zum Menüpunkt Test",
@@ -43,16 +46,26 @@ class Programm : public ::testing::Test {
  protected:
   // A fresh folder with the program, started there with tones off and the
   // settings env, through the intro, the welcome window and both hints.
-  // A shell command given as vorher (a ulimit) runs first in the same process.
-  void starten(std::map<std::string, std::string> env = {}, const std::string& vorher = {}) {
+  // A shell command given as vorher (a ulimit) runs first in the same process;
+  // a command given as huelle (a multiplexer) runs the program.
+  void starten(std::map<std::string, std::string> env = {}, const std::string& vorher = {},
+               std::vector<std::string> huelle = {}) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zpXXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
     std::filesystem::copy_file(ZENTRIX_EXE, dir / "zen-trix.exe");
     env.emplace("ZENTRIX_SOUND", "none");
     const std::string exe = (dir / "zen-trix.exe").string();
-    if (vorher.empty()) t.start(exe, {}, env, dir.string());
-    else t.start("/bin/sh", {"-c", vorher + " && exec \"$0\"", exe}, env, dir.string());
+    if (!huelle.empty()) {
+      std::string was = huelle.front();
+      huelle.erase(huelle.begin());
+      huelle.push_back(exe);
+      t.start(was, huelle, env, dir.string());
+    } else if (vorher.empty()) {
+      t.start(exe, {}, env, dir.string());
+    } else {
+      t.start("/bin/sh", {"-c", vorher + " && exec \"$0\"", exe}, env, dir.string());
+    }
     zum_menu(t);
   }
   void TearDown() override {
