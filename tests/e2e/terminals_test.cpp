@@ -130,12 +130,13 @@ class XServer {
 // shows is read from the log that script(1) keeps between the two.
 class XTerm {
  public:
-  XTerm(const XServer& x, const Folder& f, const std::string& command) : x_(x), log_(f.path / "xterm.log") {
+  XTerm(const XServer& x, const Folder& f, const std::string& command, std::map<std::string, std::string> env)
+      : x_(x), log_(f.path / "xterm.log") {
+    env.insert({{"DISPLAY", x.display}, {"LC_ALL", "C.UTF-8"}, {"ZENTRIX_SOUND", "none"}});
     term_ = std::make_unique<Child>(
         std::vector<std::string>{"xterm", "-geometry", "80x25+0+0", "-e", "script", "-q", "-f", "-c", command,
                                  log_.string()},
-        std::map<std::string, std::string>{{"DISPLAY", x.display}, {"LC_ALL", "C.UTF-8"}, {"ZENTRIX_SOUND", "none"}},
-        f.path.string());
+        env, f.path.string());
   }
   // Keys as xdotool names them, typed with the pointer over the window, so
   // that the keyboard goes there.
@@ -178,21 +179,28 @@ class XTerm {
 }  // namespace
 
 // xterm sends Alt+F as a character of its own unless asked for Esc and F:
-// asked, Alt+F opens the File menu; at the end the terminal has its own
-// setting back (it says so itself when asked after the program ended).
+// asked, Alt+F opens the File menu.  While the DOS shell runs and after the
+// end the terminal has its own setting back, as it says when asked then.
 TEST(RealTerminal, XtermAltWithALetterOpensTheMenuAndItsSettingComesBack) {
   for (const char* tool : {"Xvfb", "xterm", "xdotool", "script"})
     if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
   XServer x;
   ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
   Folder f;
-  f.script("run.sh",
-           "./zen-trix.exe\n"
+  // Writes what the terminal reports for mode 1036 into the file $1.
+  f.script("ASK.SH",
            "stty raw -echo\n"
            "printf '\\033[?1036$p'\n"
-           "timeout --foreground 10 dd bs=1 count=11 of=mode.txt 2>/dev/null\n"
+           "timeout --foreground 10 dd bs=1 count=11 of=\"$1\" 2>/dev/null\n"
            "stty sane\n");
-  XTerm t(x, f, "./run.sh");
+  f.script("DOSSH.SH", "exec ./ASK.SH child.txt\n");
+  f.script("run.sh", "./zen-trix.exe\n./ASK.SH end.txt\n");
+  const std::string kReset = "\x1b[?1036;2$y";  // as xterm starts
+  auto report = [&](const char* name) {
+    EXPECT_TRUE(until([&] { return fs::exists(f.path / name) && fs::file_size(f.path / name) == 11; })) << name;
+    return e2e::lesen(f.path / name);
+  };
+  XTerm t(x, f, "./run.sh", {{"COMSPEC", "DOSSH.SH"}});
   e2e::zum_menu(t);
   t.key("alt+f");
   ASSERT_TRUE(t.wait_text("Dos Shell")) << t.screen_text();
@@ -200,10 +208,15 @@ TEST(RealTerminal, XtermAltWithALetterOpensTheMenuAndItsSettingComesBack) {
   ASSERT_TRUE(t.wait_gone("Dos Shell")) << t.screen_text();
   t.key("alt+f");
   ASSERT_TRUE(t.wait_text("Dos Shell")) << t.screen_text();
+  t.key("d");
+  ASSERT_TRUE(t.wait_text("Geben Sie EXIT ein")) << t.screen_text();
+  t.key("Return");
+  EXPECT_EQ(report("child.txt"), kReset);
+  ASSERT_TRUE(t.wait_text(" F10 oder ALT : Menu")) << t.screen_text();
+  t.key("alt+f");  // on again
+  ASSERT_TRUE(t.wait_text("Dos Shell")) << t.screen_text();
   t.key("q");
-  ASSERT_TRUE(until([&] { return fs::exists(f.path / "mode.txt") && fs::file_size(f.path / "mode.txt") == 11; }))
-      << t.screen_text();
-  EXPECT_EQ(e2e::lesen(f.path / "mode.txt"), "\x1b[?1036;2$y");  // reset, as xterm starts
+  EXPECT_EQ(report("end.txt"), kReset);
 }
 
 // ---- GNU screen
