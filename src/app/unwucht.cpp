@@ -61,6 +61,27 @@ std::string ZEILEN(const T&... teile) {
   return s;
 }
 
+// The figure files hold one short line.  One far larger (gigabytes of
+// blanks, or of zeros with no blank in them) holds no number of ours, and
+// reading through it to find one would keep the start waiting for minutes.
+constexpr int32_t GROESSTE_ZAHLDATEI = 65536;
+
+bool ZUGROSS(std::string_view name) {
+  plat::CheckedIo io;
+  plat::File f;
+  f.assign(name);
+  uint8_t modus = plat::FileMode;
+  plat::FileMode = 0;
+  f.reset(1);
+  plat::FileMode = modus;
+  if (plat::IORESULT() != 0) return false;  // the reading reports it
+  int32_t n = f.file_size();
+  bool gross = plat::IORESULT() != 0 || n > GROESSTE_ZAHLDATEI;
+  f.close();
+  plat::IORESULT();
+  return gross;
+}
+
 // One number from a data file.  A file that holds no number where one is
 // read counts as missing.
 enum class Lesen { FEHLT, KAPUTT, GELESEN };
@@ -71,7 +92,7 @@ Lesen LIESZAHL(std::string_view name, T& wert) {
   f.assign(name);
   f.reset();
   if (plat::IORESULT() != 0) return Lesen::FEHLT;
-  bool ok = !f.seek_eof();
+  bool ok = !ZUGROSS(name) && !f.seek_eof();
   if (ok) f.read(wert);
   ok = plat::IORESULT() == 0 && ok;
   f.close();
