@@ -24,6 +24,7 @@ namespace {
 
 constexpr auto OBDATEINAME = "hdob.cnf"_cp;
 constexpr int SICHTBAR = 18;  // entries the panel shows
+constexpr std::size_t BREITE = 22;  // its columns
 constexpr uint16_t MARKIERT = 112, NORMAL = 7;
 
 // Where the table lives: beside the program file.  It is read from the same
@@ -163,14 +164,16 @@ void OBSEHEN() {
   if (NR == 0) ELNAME.clear();
   for (int16_t i = 1; i <= n; ++i) {
     uint16_t attr = i == NR ? MARKIERT : NORMAL;
-    VIOSSA(1, uint16_t(i + 2), "                      ", attr);
-    VIOSSA(1, uint16_t(i + 2), " " + OBDATE[i].OBEINTRAG.str(), attr);
+    VIOSSA(1, uint16_t(i + 2), std::string(BREITE, ' '), attr);
+    // A name from a damaged file may be longer than any typed one: the
+    // panel shows what fits it, nothing spills onto the desktop.
+    VIOSSA(1, uint16_t(i + 2), (" " + OBDATE[i].OBEINTRAG.str()).substr(0, BREITE), attr);
     // A path longer than ELNAME holds names no program DOS could start;
     // cut, it could name another one.
     if (i == NR)
       ELNAME.assign(OBDATE[i].FILENAME.size() <= ELNAME.capacity() ? OBDATE[i].FILENAME.view() : std::string_view());
   }
-  for (int16_t i = int16_t(n + 1); i <= 20; ++i) VIOSSA(1, uint16_t(i + 2), std::string(22, '\xB1'), NORMAL);
+  for (int16_t i = int16_t(n + 1); i <= 20; ++i) VIOSSA(1, uint16_t(i + 2), std::string(BREITE, '\xB1'), NORMAL);
 }
 
 void NRKORR() {

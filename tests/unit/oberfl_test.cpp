@@ -116,14 +116,22 @@ TEST_F(Oberflaeche, PanelShowsTheEntriesInUseAndThePatternBelow) {
   }
 }
 
-TEST_F(Oberflaeche, ControlBytesOfStoredNamesAreShownNotActedOn) {
-  eintraege(2);
+TEST_F(Oberflaeche, StoredNamesAreShownAsTheyAreAndNoWiderThanThePanel) {
+  eintraege(3);
   OBDATE[1].OBEINTRAG.assign("\a\a\r\nName\b\b");
-  uint64_t vorher = user->monotonic_us();
+  // A damaged file's name of 255 characters, where a typed one has 20.
+  std::string lang;
+  while (lang.size() < 255) lang += "Lang" + std::to_string(lang.size() / 6 % 10) + "-";
+  lang.resize(255);
+  OBDATE[2].OBEINTRAG.assign(lang);
+  const std::string vorher = testutil::seite();
+  uint64_t zeit = user->monotonic_us();
   OBSEHEN();
-  EXPECT_EQ(user->monotonic_us(), vorher) << "no bell waits";
+  EXPECT_EQ(user->monotonic_us(), zeit) << "no bell waits";
   EXPECT_EQ(testutil::zeile(3).substr(0, 22), " \a\a\r\nName\b\b" + std::string(11, ' '));
-  EXPECT_EQ(testutil::zeile(4).substr(0, 22), " Programm 2" + std::string(11, ' '));
+  EXPECT_EQ(testutil::zeile(4).substr(0, 22), " " + lang.substr(0, 21));
+  EXPECT_EQ(testutil::zeile(5).substr(0, 22), " Programm 3" + std::string(11, ' '));
+  EXPECT_EQ(testutil::anders_ausserhalb(vorher, testutil::seite(), 1, 3, 22, 22), std::vector<std::string>{});
 }
 
 TEST_F(Oberflaeche, CursorKeysMoveTheHighlightWithinTheEntries) {
