@@ -135,4 +135,15 @@ inline void wait_until_settled(const std::string& folder) {
   }
 }
 
+// A drive on a temporary folder, for the files written through it.
+class DosFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_headless();
+    drive = std::make_unique<TempDrive>();
+  }
+  void TearDown() override { drive.reset(); }
+  std::unique_ptr<TempDrive> drive;
+};
+
 }  // namespace dosview_test
