@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <algorithm>
@@ -511,6 +513,19 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
          plat::heap_set_limit(plat::heap_in_use() + 30000);
        },
        {"Ben\x94tigter Speicher kann nicht angefordert werden."}},
+      // What is no file is found and not read, never waited on.
+      {"a FIFO",
+       [](HilfeViewer& t) {
+         std::filesystem::remove_all(t.laufwerk_->host("rired.hlp"));
+         ASSERT_EQ(::mkfifo(t.laufwerk_->host("rired.hlp").c_str(), 0644), 0);
+       },
+       {"Lesefehler in der Hilfe-Datenbank aufgetreten.", "Name: C:\\RIRED.HLP"}},
+      {"a link to a device",
+       [](HilfeViewer& t) {
+         std::filesystem::remove_all(t.laufwerk_->host("rired.hlp"));
+         ASSERT_EQ(::symlink("/dev/zero", t.laufwerk_->host("rired.hlp").c_str()), 0);
+       },
+       {"Lesefehler in der Hilfe-Datenbank aufgetreten.", "Name: C:\\RIRED.HLP"}},
   };
   for (const auto& f : faelle) {
     SCOPED_TRACE(f.fall);
@@ -527,6 +542,7 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
     EXPECT_TRUE(buch->schritte.empty());
   }
   // Once the file is sound, the same run loads it.
+  loeschen("rired.hlp");
   schreiben("rired.hlp", gut);
   pruefe([&] { EXPECT_EQ(text(8, 5, 5), "nur A"); });
   taste(ESC);
