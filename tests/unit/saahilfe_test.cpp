@@ -514,6 +514,12 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
        },
        {"Ben\x94tigter Speicher kann nicht angefordert werden."}},
       // What is no file is found and not read, never waited on.
+      {"a directory",
+       [](HilfeViewer& t) {
+         std::filesystem::remove_all(t.laufwerk_->host("rired.hlp"));
+         t.schreiben("rired.hlp/drin", "mine");
+       },
+       {"Lesefehler in der Hilfe-Datenbank aufgetreten.", "Name: C:\\RIRED.HLP"}},
       {"a FIFO",
        [](HilfeViewer& t) {
          std::filesystem::remove_all(t.laufwerk_->host("rired.hlp"));
@@ -542,7 +548,7 @@ TEST_F(HilfeViewer, LoadFailuresAreReportedAndTriedAgainOnTheNextRequest) {
     EXPECT_TRUE(buch->schritte.empty());
   }
   // Once the file is sound, the same run loads it.
-  loeschen("rired.hlp");
+  std::filesystem::remove_all(laufwerk_->host("rired.hlp"));
   schreiben("rired.hlp", gut);
   pruefe([&] { EXPECT_EQ(text(8, 5, 5), "nur A"); });
   taste(ESC);
