@@ -139,70 +139,8 @@ void add_terminal_mode(std::string_view enter, std::string_view leave) {
 std::string terminal_modes_enter() { return modes().enter; }
 std::string terminal_modes_leave() { return modes().leave; }
 
-namespace {
-// Length of the ESC sequence at s[i] when it is complete, 0 while it is not.
-size_t sequence_length(const std::string& s, size_t i) {
-  if (i + 1 >= s.size()) return 0;
-  char k = s[i + 1];
-  if (k == '[') {
-    for (size_t j = i + 2; j < s.size(); ++j) {
-      unsigned char c = s[j];
-      if (c >= 0x40 && c <= 0x7E) return j - i + 1;
-      if (c < 0x20 || c > 0x3F) return j - i;  // broken: ends before c
-    }
-    return 0;
-  }
-  if (k == 'P' || k == ']' || k == '_') {  // strings end with ST or BEL
-    for (size_t j = i + 2; j < s.size(); ++j) {
-      if (s[j] == '\a') return j - i + 1;
-      if (s[j] == '\x1b' && j + 1 < s.size() && s[j + 1] == '\\') return j - i + 2;
-    }
-    return 0;
-  }
-  return 2;
-}
-}  // namespace
-
-std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
-                                          std::string_view stop_bytes, int timeout_ms) {
-  Backend& b = backend();
-  b.write(request);
-  constexpr size_t kMaxReply = 512;
-  std::string buf, other;
-  uint64_t end = b.monotonic_us() + uint64_t(timeout_ms) * 1000;
-  std::vector<std::string> replies;
-  bool done = false;
-  while (!done) {
-    uint64_t now = b.monotonic_us();
-    if (now >= end) break;
-    if (!b.read(buf, int((end - now + 999) / 1000))) continue;
-    size_t i = 0;
-    while (i < buf.size()) {
-      if (buf[i] != '\x1b') { other += buf[i++]; continue; }
-      size_t n = sequence_length(buf, i);
-      if (n == 0) {
-        if (buf.size() - i > kMaxReply) { other += buf.substr(i); i = buf.size(); }
-        break;  // wait for the rest
-      }
-      std::string seq = buf.substr(i, n);
-      i += n;
-      if (!done && final_bytes.find(seq.back()) != std::string_view::npos) {
-        done = stop_bytes.find(seq.back()) != std::string_view::npos;
-        replies.push_back(std::move(seq));
-      } else {
-        other += seq;
-      }
-    }
-    buf.erase(0, i);
-  }
-  other += buf;
-  if (!other.empty()) feed(other, b.monotonic_us());
-  return replies;
-}
-
-std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms) {
-  std::vector<std::string> r = terminal_replies(request, final_bytes, final_bytes, timeout_ms);
-  return r.empty() ? std::string() : r.front();
+void take_input(std::string_view bytes) {
+  if (!bytes.empty()) feed(bytes, backend().monotonic_us());
 }
 
 void poll(int wait_ms) {

@@ -109,14 +109,9 @@ void add_terminal_mode(std::string_view enter, std::string_view leave);
 std::string terminal_modes_enter();
 std::string terminal_modes_leave();
 
-// Sends a request to the terminal and waits at most timeout_ms for a reply
-// that ends in one of final_bytes (an ESC or CSI sequence).  Everything else
-// that arrives meanwhile is taken as input.  Empty when nothing came.
-std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms);
-// The same for several replies: collects, in order, every reply that ends in
-// one of final_bytes until one ends in one of stop_bytes.
-std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
-                                          std::string_view stop_bytes, int timeout_ms);
+// Terminal input that arrived outside a poll (beside a reply the terminal
+// side waited for): to the input side now, after what a wait held back.
+void take_input(std::string_view bytes);
 
 // The pump: every key test, key read, event poll, mouse query and delay comes
 // here.  It mirrors the displayed page to the terminal and takes in what the

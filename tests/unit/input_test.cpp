@@ -226,6 +226,10 @@ TEST_F(Input, BrokenAndUnknownSequencesAreDroppedWhole) {
       {"osc answer with bel", "\x1b]10;rgb:ffff/ffff/ffff\a" "d", {{'d', 0}}},
       {"dcs answer", "\x1bP1$r0m\x1b\\" "e", {{'e', 0}}},
       {"mode report", "\x1b[?1036;2$y" "f", {{'f', 0}}},
+      {"dcs answer with bel", "\x1bP>|tmux 3.4\a" "i", {{'i', 0}}},
+      {"mode report of another kind", "\x1b[>2026;2$y" "g", {{'g', 0}}},
+      {"overlong answer", "\x1b]11;" + std::string(5000, '0') + "\x1b\\" "h", {{'h', 0}}},
+      {"answer cut by a key", "\x1b]11;rgb\x1b[B", {{T_DOWN, 0}}},
       {"alt+shift+p alone", "\x1bP", {{T_A_P, ALT}}},
   };
   table(cases);

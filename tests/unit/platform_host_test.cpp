@@ -7,6 +7,7 @@
 #include "platform/pc/mousedrv.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
+#include "platform/term/protocol.h"
 
 using namespace plat;
 
@@ -195,6 +196,26 @@ TEST(TerminalQuery, TakesTheReplyAndLeavesTheRestAsInput) {
   for (int i = 0; i < 3; ++i) poll();
   EXPECT_EQ(uint8_t(pop_key()), 'x');
   EXPECT_EQ(uint8_t(pop_key()), 'y');
+}
+
+TEST(TerminalQuery, FindsTheReplyBehindWhatEndsBeforeIt) {
+  struct Case {
+    const char* what;
+    std::string before;
+    uint16_t key;  // what the keyboard gets of it
+  };
+  const Case cases[] = {
+      {"an escape key", "\x1b", 0x011B},
+      {"an answer cut short", "\x1b]11;rgb:0", 0},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend& hb = install_headless();
+    hb.type(c.before + "\x1b[?62;22c");
+    EXPECT_EQ(terminal_query("\x1b[c", "c", 100), "\x1b[?62;22c") << c.what;
+    hb.sleep_us(100000);  // past the Esc delay
+    for (int i = 0; i < 3; ++i) poll();
+    EXPECT_EQ(key_waiting() ? pop_key() : 0, c.key) << c.what;
+  }
 }
 
 TEST(TerminalQuery, NoReplyOrABrokenOneEndsAfterTheTimeout) {

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/gfx/font8x8.h"
 #include "platform/host.h"
+#include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 
 #ifdef ZENTRIX_HAVE_PNG

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/term/protocol.h"
 
 namespace plat {
 

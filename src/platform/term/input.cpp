@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
+#include "platform/term/escape.h"
 #include "platform/term/renderer.h"
 
 namespace plat {
@@ -132,7 +134,7 @@ struct Decoder {
   uint64_t last_us = 0;
   bool query_sent = false;
   bool kitty = false;
-  bool skipping = false;  // inside an overlong sequence
+  std::optional<EscapeKind> skipping;  // inside an overlong sequence of that kind
   bool backlog = false;   // pending holds keys that wait for room
   int64_t escdelay_us = -1;
   uint16_t mouse_buttons = 0;
@@ -434,22 +436,16 @@ void ss3_dispatch(const Csi& c, uint8_t extra_mods) {
   emit_fn(letter_key(f), mods);
 }
 
-constexpr std::size_t kMaxSequence = 64;
-constexpr std::size_t kMaxString = 4096;
-
-// Parameters and final byte of a CSI or SS3 sequence starting at s[i].
-Parsed parse_params(const std::string& s, std::size_t i, Csi& c) {
+// Parameters and final byte of a complete CSI or SS3 sequence whose body is
+// s[i, end); false when they make no sense (a marker among the parameters).
+bool parse_params(const std::string& s, std::size_t i, std::size_t end, Csi& c) {
   std::size_t j = i;
-  if (j < s.size() && (s[j] == '<' || s[j] == '?' || s[j] == '>' || s[j] == '=')) c.prefix = s[j++];
+  if (s[j] == '<' || s[j] == '?' || s[j] == '>' || s[j] == '=') c.prefix = s[j++];
   std::vector<int> cur;
   int num = -1;
   bool any = false;
-  for (; j < s.size(); ++j) {
+  for (; j + 1 < end; ++j) {
     unsigned char b = uint8_t(s[j]);
-    if (j - i > kMaxSequence) {
-      g.skipping = true;  // the rest up to its final byte goes too
-      return {Parsed::kBroken, j - i};
-    }
     if (b >= '0' && b <= '9') {
       num = (num < 0 ? 0 : num) * 10 + (b - '0');
       if (num > 1'000'000) num = 1'000'000;
@@ -464,21 +460,16 @@ Parsed parse_params(const std::string& s, std::size_t i, Csi& c) {
       cur.clear();
       num = -1;
       any = true;
-    } else if (b >= 0x20 && b <= 0x2F && (b != '$' || c.prefix == '?')) {
-      // intermediates: none of the keys uses them; a mode report has '$'
-      // before its final byte (CSI ? 1036 ; 2 $ y)
-    } else if ((b >= 0x40 && b <= 0x7E) || b == '$') {  // rxvt ends Shift keys with '$'
-      if (any) {
-        cur.push_back(num);
-        c.params.push_back(cur);
-      }
-      c.final = char(b);
-      return {Parsed::kDone, j + 1 - i};
-    } else {
-      return {Parsed::kBroken, j - i};  // the sequence ends before a stray byte
-    }
+    } else if (b > 0x2F) {
+      return false;
+    }  // intermediates: none of the keys uses them
   }
-  return {Parsed::kNeedMore, 0};
+  if (any) {
+    cur.push_back(num);
+    c.params.push_back(cur);
+  }
+  c.final = s[end - 1];
+  return true;
 }
 
 std::size_t utf8_length(unsigned char b0) {
@@ -515,56 +506,6 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
     return {Parsed::kDone, 1};
   }
   unsigned char k = uint8_t(s[i + 1]);
-  if (k == '[' || k == 'O') {
-    Csi c;
-    std::size_t start = i + 2;
-    if (start >= s.size()) {
-      if (!flush) return {Parsed::kNeedMore, 0};
-      emit_char(k, uint8_t(kAlt | alt));  // Alt+[ or Alt+O typed alone
-      return {Parsed::kDone, 2};
-    }
-    if (k == '[' && s[start] == '[') {  // the Linux console's F1..F5
-      if (start + 1 >= s.size()) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
-      char f = s[start + 1];
-      if (f >= 'A' && f <= 'E') emit_fn(fkey(f - 'A' + 1), alt);
-      return {Parsed::kDone, 4};
-    }
-    Parsed p = parse_params(s, start, c);
-    if (p.kind == Parsed::kNeedMore)
-      return flush ? Parsed{Parsed::kBroken, s.size() - i} : p;
-    if (p.kind == Parsed::kBroken) return {Parsed::kBroken, p.length + 2};
-    if (k == 'O') {
-      ss3_dispatch(c, alt);
-      return {Parsed::kDone, p.length + 2};
-    }
-    if (c.final == 'M' && c.params.empty() && !c.prefix) {  // X10 mouse: three raw bytes
-      std::size_t end = i + 2 + p.length + 3;
-      if (end > s.size()) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
-      std::size_t b = i + 2 + p.length;
-      mouse_x10(uint8_t(s[b]) - 32, uint8_t(s[b + 1]) - 32, uint8_t(s[b + 2]) - 32);
-      return {Parsed::kDone, end - i};
-    }
-    csi_dispatch(c, alt);
-    return {Parsed::kDone, p.length + 2};
-  }
-  if ((k == 'P' || k == ']' || k == '_') && !alt) {
-    // A string from the terminal (a late answer to a question): dropped whole
-    // up to its end, BEL or ESC backslash.  Alone it is Alt with that key.
-    if (i + 2 >= s.size()) {
-      if (!flush) return {Parsed::kNeedMore, 0};
-      emit_char(k, kAlt);
-      return {Parsed::kDone, 2};
-    }
-    for (std::size_t j = i + 2; j < s.size(); ++j) {
-      if (s[j] == '\a' && k == ']') return {Parsed::kDone, j + 1 - i};
-      if (s[j] == 0x1B) {
-        if (j + 1 >= s.size()) break;
-        return {s[j + 1] == '\\' ? Parsed::kDone : Parsed::kBroken, j - i + (s[j + 1] == '\\' ? 2 : 0)};
-      }
-    }
-    if (flush || s.size() - i > kMaxString) return {Parsed::kBroken, s.size() - i};
-    return {Parsed::kNeedMore, 0};
-  }
   if (k == 0x1B) {
     // ESC ESC [ ... is Alt with a sequence; two ESCs alone are two Esc keys.
     if (i + 2 >= s.size() && !flush) return {Parsed::kNeedMore, 0};
@@ -576,11 +517,51 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
     emit_fn(Fn::kEsc, alt);
     return {Parsed::kDone, 1};
   }
-  char32_t u;
-  std::size_t n = read_char(s, i + 1, u);
-  if (n == 0) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
-  if (u != 0xFFFD) emit_char(u, uint8_t(kAlt | alt));
-  return {Parsed::kDone, n + 1};
+  if (k == '[' && i + 2 < s.size() && s[i + 2] == '[') {  // the Linux console's F1..F5
+    if (i + 3 >= s.size()) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
+    char f = s[i + 3];
+    if (f >= 'A' && f <= 'E') emit_fn(fkey(f - 'A' + 1), alt);
+    return {Parsed::kDone, 4};
+  }
+  const EscapeScan e = scan_escape(s, i);
+  if (e.kind == EscapeKind::kPair) {
+    char32_t u;
+    std::size_t n = read_char(s, i + 1, u);
+    if (n == 0) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
+    if (u != 0xFFFD) emit_char(u, uint8_t(kAlt | alt));
+    return {Parsed::kDone, n + 1};
+  }
+  switch (e.status) {
+    case EscapeStatus::kIncomplete:
+      if (!flush) return {Parsed::kNeedMore, 0};
+      if (e.length > 2) return {Parsed::kBroken, e.length};
+      emit_char(k, uint8_t(kAlt | alt));  // Alt+[, Alt+O, Alt+Shift+P ... typed alone
+      return {Parsed::kDone, 2};
+    case EscapeStatus::kOverlong:
+      g.skipping = e.kind;  // the rest up to its end goes too
+      return {Parsed::kBroken, e.length};
+    case EscapeStatus::kBroken:
+      return {Parsed::kBroken, e.length};
+    case EscapeStatus::kComplete:
+      break;
+  }
+  // A string from the terminal (a late answer to a question) is dropped whole.
+  if (e.kind == EscapeKind::kString) return {Parsed::kDone, e.length};
+  Csi c;
+  if (!parse_params(s, i + 2, i + e.length, c)) return {Parsed::kBroken, e.length};
+  if (k == 'O') {
+    ss3_dispatch(c, alt);
+    return {Parsed::kDone, e.length};
+  }
+  if (c.final == 'M' && c.params.empty() && !c.prefix) {  // X10 mouse: three raw bytes
+    std::size_t end = i + e.length + 3;
+    if (end > s.size()) return flush ? Parsed{Parsed::kBroken, s.size() - i} : Parsed{Parsed::kNeedMore, 0};
+    std::size_t b = i + e.length;
+    mouse_x10(uint8_t(s[b]) - 32, uint8_t(s[b + 1]) - 32, uint8_t(s[b + 2]) - 32);
+    return {Parsed::kDone, end - i};
+  }
+  csi_dispatch(c, alt);
+  return {Parsed::kDone, e.length};
 }
 
 void decode(bool flush) {
@@ -596,9 +577,11 @@ void decode(bool flush) {
     }
     unsigned char c = uint8_t(s[i]);
     if (g.skipping) {
-      if (c >= 0x20 && c <= 0x3F) { ++i; continue; }
-      g.skipping = false;
-      if (c >= 0x40 && c <= 0x7E) { ++i; continue; }
+      const EscapeScan rest = scan_rest(*g.skipping, s, i);
+      i += rest.length;
+      if (rest.status == EscapeStatus::kIncomplete) break;
+      g.skipping.reset();
+      continue;
     }
     if (c == 0x1B) {
       Parsed p = parse_escape(s, i, flush, 0);
@@ -625,7 +608,7 @@ void decode(bool flush) {
   }
   s.erase(0, i);
   // Whatever cannot be a sequence any more is dropped, so a flood never piles up.
-  if (!g.backlog && s.size() > kMaxString + kMaxSequence) s.clear();
+  if (!g.backlog && s.size() > kMaxStringBytes + kMaxControlBytes) s.clear();
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ extern "C" int tigetflag(const char* cap);
 #include "platform/settings.h"
 #include "platform/tempfile.h"
 #include "platform/term/altkeys.h"
+#include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
 
