@@ -49,6 +49,7 @@ void LSTARTEN(const STRING& name, const STRING& P) {
     DLGINFO(std::string(ext) + "Ich kann nur EXE,COM und BAT Files starten.", DLG_INFO);
     return;
   }
+  plat::exec_announce();
   VIOSPZA(32, 7);
   plat::SWAPVECTORS();
   plat::EXEC(name.view(), P.view());

@@ -213,6 +213,7 @@ void OB() {
       break;
     case T_RETURN:
       if (OBD || OBP || ELNAME.empty()) break;
+      plat::exec_announce();
       MNUDEAKTIVIEREN();
       VIOSPZA(32, 7);
       plat::SWAPVECTORS();

@@ -36,6 +36,7 @@ struct Hooks {
   bool (*delay_cut)(uint64_t) = nullptr;
   void (*release)() = nullptr;
   void (*reclaim)() = nullptr;
+  void (*hold)(bool) = nullptr;
   std::vector<std::string> args;
 };
 Hooks& hooks() {
@@ -91,6 +92,10 @@ void terminal_release() {
 }
 void terminal_reclaim() {
   if (hooks().reclaim) hooks().reclaim();
+}
+void set_terminal_hold(void (*hold)(bool)) { hooks().hold = hold; }
+void terminal_hold(bool on) {
+  if (hooks().hold) hooks().hold(on);
 }
 
 namespace {

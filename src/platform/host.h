@@ -94,6 +94,12 @@ void terminal_reclaim();
 // ends it first.  Safe to read in a signal handler.
 void set_running_child(int pid);
 int running_child();
+// While on, the terminal's input is left unread for a program about to be
+// started, and comes as that program expects it (the line settings it will
+// get, none of our own key modes); off gives it back, also when no program
+// ran.  The terminal backend registers it; without it nothing happens.
+void set_terminal_hold(void (*hold)(bool on));
+void terminal_hold(bool on);
 
 // The command line the program was started with (argument 0 first).
 const std::vector<std::string>& program_arguments();

@@ -111,6 +111,7 @@ void DLGSHELL(uint16_t attribut) {
   const bool starten = entscheiden(p);
   WINENTFERNEN(p);
   if (!starten) return;
+  plat::exec_announce();  // what is typed from here on is the interpreter's
   // The program's memory stays as it is: a host process needs no room made
   // for the interpreter.
   bildschirm_sichern(attribut);

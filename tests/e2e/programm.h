@@ -27,6 +27,17 @@ inline void antwort(Terminal& t, std::string_view text, int ms = kWaitMs) {
 inline void leiste(Terminal& t, std::string_view titel) {
   ASSERT_TRUE(t.wait_row(1, titel)) << titel << "\n" << t.screen_text();
 }
+// Enter on a start, then typing at once, as a user does who does not wait
+// for the program: the keys follow when the program took the choice (it
+// switches its mouse reports off then), a few microseconds after Enter,
+// long before a typist's next key.
+inline void starten_und_tippen(Terminal& t, std::string_view enter, std::string_view zeile) {
+  const std::size_t ab = t.output().size();
+  t.send(enter);
+  ASSERT_TRUE(t.wait_for([&] { return t.output().find("\x1b[?1000l", ab) != std::string::npos; }))
+      << t.screen_text();
+  t.send(zeile);
+}
 
 // From the intro through the welcome window and both hints to the menu bar,
 // on a Terminal or anything read and typed into as one.

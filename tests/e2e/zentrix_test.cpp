@@ -34,6 +34,7 @@ constexpr const char* kBanner = "╔════╗\u00a0╔═══╗\u00a0�
 
 using e2e::block;
 using e2e::lesen;
+using e2e::starten_und_tippen;
 
 // An installation directory of its own for every test.
 class Installation : public ::testing::Test {
@@ -350,6 +351,50 @@ TEST_F(Installation, DosShellRunsTheInterpreterAndTheScreenComesBack) {
   expect_restored(t);
 }
 
+// What is typed at once after the start was chosen belongs to the program
+// started, also while the screen is still being dissolved for it: it stays
+// in the terminal, and our mouse and keyboard modes go off at the choice,
+// once, so it comes as the child expects it.
+TEST_F(Installation, KeysTypedRightAfterTheChoiceReachTheStartedShell) {
+  std::ofstream(dir / "shell.sh") << "#!/bin/sh\nread x\necho \"$x\" > gelesen.txt\n";
+  ::chmod((dir / "shell.sh").c_str(), 0755);
+  auto anzahl = [](const std::string& in, const std::string& was) {
+    int n = 0;
+    for (std::size_t p = in.find(was); p != std::string::npos; p = in.find(was, p + 1)) ++n;
+    return n;
+  };
+  for (bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty keyboard" : "plain keyboard");
+    fs::remove(dir / "gelesen.txt");
+    Terminal t;
+    starten(t, {}, {{"COMSPEC", "SHELL.SH"}});
+    bis_zum_menu(t);
+    const std::string modus_aus = kitty ? "\x1b[<u" : "\x1b[?1000l";
+    if (kitty) {
+      t.send("\x1b[?1u");  // the terminal speaks the kitty protocol
+      ASSERT_TRUE(t.wait_for([&] { return t.output().find("\x1b[>27u") != std::string::npos; }));
+    }
+    waehlen(t, 'f', 'd');
+    ASSERT_TRUE(t.wait_text("Geben Sie EXIT ein")) << t.screen_text();
+    const std::size_t ab = t.output().size();
+    starten_und_tippen(t, kitty ? "\x1b[13u" : kEnter, "frueh getippt\r");
+    EXPECT_EQ(t.output().find("\x1b[?1049l", ab), std::string::npos)
+        << "typed while the screen is still dissolved for the shell";
+    ASSERT_TRUE(t.wait_for([&] { return fs::exists(dir / "gelesen.txt") && t.alt_screen(); }))
+        << t.screen_text();
+    EXPECT_TRUE(t.wait_row(1, "File")) << t.screen_text();
+    EXPECT_EQ(lesen(dir / "gelesen.txt"), "frueh getippt\n");
+    const std::string seit = t.output().substr(ab);
+    EXPECT_EQ(anzahl(seit, modus_aus), 1);
+    EXPECT_LT(seit.find(modus_aus), seit.find("\x1b[?1049l"));
+    beenden(t);
+    expect_restored(t);
+    if (kitty) {
+      EXPECT_EQ(anzahl(t.output(), "\x1b[>27u"), anzahl(t.output(), "\x1b[<u"));
+    }
+  }
+}
+
 TEST_F(Installation, TheWhiteColourSetReachesTheMenusAndIsStored) {
   Terminal t;
   starten(t);
@@ -529,8 +574,10 @@ TEST_F(Installation, FileViewerShowsAChosenFileInCharactersAndInHex) {
 
 // A program chosen with File > Load goes into the launcher, is started from
 // its panel with Enter, and the panel with the entry is there at the next start.
+// Both starts also take the line typed at once after the choice.
 TEST_F(Installation, LauncherTakesALoadedProgramStartsItAndKeepsIt) {
-  std::ofstream(dir / "lauf") << "#!/bin/sh\necho gelaufen >> \"$(dirname \"$0\")/lauf.txt\"\n";
+  std::ofstream(dir / "lauf")
+      << "#!/bin/sh\nread x\necho \"gelaufen $x\" >> \"$(dirname \"$0\")/lauf.txt\"\n";
   ::chmod((dir / "lauf").c_str(), 0755);
   Terminal t;
   starten(t);
@@ -540,9 +587,9 @@ TEST_F(Installation, LauncherTakesALoadedProgramStartsItAndKeepsIt) {
   t.send("\t");
   t.send("\x1b[B");
   ASSERT_TRUE(t.wait_row(10, "lauf")) << t.screen_text();
-  t.send(kEnter);
+  starten_und_tippen(t, kEnter, "eins\r");
   antwort(t, "Fehlerfreie Ausführung.  Exit-Code: 0");
-  EXPECT_EQ(lesen(dir / "lauf.txt"), "gelaufen\n");
+  EXPECT_EQ(lesen(dir / "lauf.txt"), "gelaufen eins\n");
 
   waehlen(t, 'f', 'f');
   leiste(t, "Benutzeroberfläche");
@@ -561,8 +608,8 @@ TEST_F(Installation, LauncherTakesALoadedProgramStartsItAndKeepsIt) {
   EXPECT_TRUE(t.wait_row(3, " Mein Skript")) << "bar 0 draws the panel that is switched on";
 
   // Enter on the entry starts it; screen, bar and panel come back.
-  t.send(kEnter);
-  ASSERT_TRUE(t.wait_for([&] { return lesen(dir / "lauf.txt") == "gelaufen\ngelaufen\n"; }));
+  starten_und_tippen(t, kEnter, "zwei\r");
+  ASSERT_TRUE(t.wait_for([&] { return lesen(dir / "lauf.txt") == "gelaufen eins\ngelaufen zwei\n"; }));
   EXPECT_TRUE(t.wait_row(3, " Mein Skript")) << t.screen_text();
   leiste(t, "Options");
   beenden(t);

@@ -300,7 +300,13 @@ std::vector<std::string> split_command_tail(std::string_view tail) {
   return out;
 }
 
+void exec_announce() { terminal_hold(true); }
+
 void EXEC(std::string_view path, std::string_view cmdline) {
+  // Whatever became of the start, the terminal's input is ours again.
+  struct InputBack {
+    ~InputBack() { terminal_hold(false); }
+  } input_back;
   DOSERROR = 0;
   Plan p = plan_for(path, cmdline);
   if (p.error) {

@@ -17,6 +17,9 @@ namespace plat {
 // Sets DOSERROR: 0 when the child ran, else 2 (also for an empty path), 3,
 // 5, 8 or 11.
 void EXEC(std::string_view path, std::string_view cmdline);
+// The user chose to start a program: what is typed from now on is the
+// child's, not ours, and waits for it in the terminal until EXEC has run.
+void exec_announce();
 // Return code in the low byte, the kind of end in the high byte: 0 normal,
 // 1 Ctrl-C (the interrupt signal), 2 another signal (its number in the low byte).
 uint16_t DOSEXITCODE();

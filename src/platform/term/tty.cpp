@@ -51,10 +51,12 @@ int g_fd = -1;
 int g_wake[2] = {-1, -1};  // a signal wakes a pump that sleeps in poll
 termios g_saved{};
 termios g_raw{};
+termios g_hold{};  // while a start is on its way: the child's settings, no echo yet
 volatile sig_atomic_t g_active = 0;  // raw mode and alternate screen are on
 volatile sig_atomic_t g_handed = 0;  // a child program has the terminal
 volatile sig_atomic_t g_lost = 0;    // the terminal's picture is gone
 volatile sig_atomic_t g_winch = 1;   // the size must be read again
+volatile sig_atomic_t g_held = 0;    // input left for a program about to start
 bool g_outlive = false;              // a hang-up does not end the program
 bool g_gone = false;                 // the terminal went away all the same
 bool g_foreground_at_release = false;
@@ -63,6 +65,11 @@ char g_enter[kSeqMax];
 size_t g_enter_len = 0;
 char g_leave[kSeqMax];
 size_t g_leave_len = 0;
+// The terminal modes of our own (mouse, keyboard protocols), on and off.
+char g_modes_on[kSeqMax];
+size_t g_modes_on_len = 0;
+char g_modes_off[kSeqMax];
+size_t g_modes_off_len = 0;
 
 // A fault of the program (division by zero, a bad access, the stack) leaves
 // the signal handler for the fatal path at the program's entry.
@@ -95,14 +102,16 @@ void set_seq(char* buf, size_t& len, const std::string& s) {
   std::memcpy(buf, s.data(), len);
 }
 
-// Enter and leave sequences: the alternate screen plus the modes others added.
+// Enter and leave sequences: the alternate screen, and apart from it the
+// modes others added.
 void build_sequences() {
-  std::string enter = "\x1b[?1049h\x1b[?25l" + terminal_modes_enter();
-  std::string leave = terminal_modes_leave() + "\x1b[0m";
+  std::string leave = "\x1b[0m";
   if (terminal_caps().cursor_shape) leave += "\x1b[0 q";
   leave += "\x1b[?25h\x1b[?1049l";
-  set_seq(g_enter, g_enter_len, enter);
+  set_seq(g_enter, g_enter_len, "\x1b[?1049h\x1b[?25l");
   set_seq(g_leave, g_leave_len, leave);
+  set_seq(g_modes_on, g_modes_on_len, terminal_modes_enter());
+  set_seq(g_modes_off, g_modes_off_len, terminal_modes_leave());
 }
 
 // Outside the terminal's foreground group, changing its settings or writing
@@ -124,18 +133,22 @@ class TtouBlocked {
 };
 
 // Async-signal-safe: only write, tcsetattr and the signal mask.
+// While input is held our modes are off already: they are left only once.
 void leave_terminal() {
   if (!g_active) return;
   TtouBlocked quiet;
   g_active = 0;
+  if (!g_held) write_all(g_modes_off, g_modes_off_len);
   write_all(g_leave, g_leave_len);
   tcsetattr(g_fd, TCSADRAIN, &g_saved);
 }
+const termios& our_settings() { return g_held ? g_hold : g_raw; }
 void enter_terminal() {
   if (g_active || g_fd < 0) return;
   g_active = 1;  // claimed first: a handler that interrupts us must not enter twice
-  tcsetattr(g_fd, TCSADRAIN, &g_raw);
+  tcsetattr(g_fd, TCSADRAIN, &our_settings());
   write_all(g_enter, g_enter_len);
+  if (!g_held) write_all(g_modes_on, g_modes_on_len);
   g_lost = 1;
 }
 
@@ -206,7 +219,7 @@ void on_cont(int) {
   int e = errno;
   if (!g_handed) {
     // Whoever had the terminal meanwhile may have changed its settings.
-    if (g_active) tcsetattr(g_fd, TCSADRAIN, &g_raw);
+    if (g_active) tcsetattr(g_fd, TCSADRAIN, &our_settings());
     else enter_terminal();
   }
   g_lost = 1;  // whatever ran meanwhile may have drawn over the screen
@@ -302,8 +315,9 @@ class TtyBackend : public Backend {
   void write(std::string_view bytes) override { write_all(bytes.data(), bytes.size()); }
 
   bool read(std::string& into, int timeout_ms) override {
-    if (g_gone) {
-      // Nothing comes any more; a wait without limit sleeps a while at a time.
+    if (g_gone || g_held) {
+      // Nothing comes any more, or it is left for the program about to start;
+      // a wait without limit sleeps a while at a time.
       if (timeout_ms != 0) sleep_us(timeout_ms > 0 ? uint64_t(timeout_ms) * 1000 : 1'000'000);
       return false;
     }
@@ -508,8 +522,24 @@ void reclaim_tty() {
   if (g_handed && g_foreground_at_release) take_foreground();
   g_handed = 0;
   g_winch = 1;  // a resize while the child had the terminal went to the child
+  g_held = 0;
   enter_terminal();
   invalidate_screen();
+}
+
+// From the choice of a start on, what is typed is the child's: it stays in
+// the terminal, unread, and is taken in as the child will read it (its line
+// settings, without our mouse and keyboard modes, echoed only once the child
+// has the terminal).  Ctrl-C and Ctrl-\ stay keys, as in our own settings.
+// The settings change at once, not after the output drained: a key typed
+// while the screen is still being sent would else come in under the old ones.
+void hold_tty(bool on) {
+  if (g_fd < 0 || !g_active || on == bool(g_held)) return;
+  TtouBlocked quiet;
+  g_held = on;
+  tcsetattr(g_fd, TCSANOW, &our_settings());
+  if (on) write_all(g_modes_off, g_modes_off_len);
+  else write_all(g_modes_on, g_modes_on_len);
 }
 
 bool terminal_usable() {
@@ -564,10 +594,16 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   g_raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   g_raw.c_cc[VMIN] = 1;
   g_raw.c_cc[VTIME] = 0;
+  g_hold = g_saved;
+  g_hold.c_lflag &= tcflag_t(~(ECHO | ECHONL));
+  g_hold.c_cc[VINTR] = _POSIX_VDISABLE;
+  g_hold.c_cc[VQUIT] = _POSIX_VDISABLE;
+  g_hold.c_oflag = g_raw.c_oflag;  // the screen is ours until the hand-over
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
 
   use_backend(std::make_unique<TtyBackend>());
   set_terminal_handover(release_tty, reclaim_tty);
+  set_terminal_hold(hold_tty);
   start_machine();
   TerminalCaps caps = caps_from_environment(terminfo_of(term));
   set_terminal_caps(caps);
