@@ -75,6 +75,11 @@ check_order() {  # folder, then its modules from the bottom up
 # the backend, the settings, the run-time's exit, the temporary files.
 check_order platform cp437 pstr heap memory host clock settings runtime tempfile
 
+# What the PC answers, in the order the top of pc/machine.h gives.
+check_order platform/pc country ioresult keyboard speaker video console mousedrv \
+  dosfs doserror hostpath dosnames dostime namecache drives dosattr hostdrive dossearch doscalls \
+  replacement hostfile dosfile machine params dosenv random interrupts dosexec dosstart
+
 # The interface: the screen, the mouse, keys and events, error reports,
 # windows, the dialog frame and message box, help (which menus show on F1),
 # menus, then the dialogs that stand on all of these, last the start of them all.

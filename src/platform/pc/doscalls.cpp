@@ -26,6 +26,14 @@ void unmount_all_drives() {
   forget_names();
 }
 
+bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c,
+                  std::string* bad_entry) {
+  unmount_all_drives();
+  bool ok = mount_mapping(mapping, map_root_as_c, bad_entry);
+  enter_start_directory(host_cwd);
+  return ok;
+}
+
 // --- Paths -----------------------------------------------------------------
 
 PStr<79> FEXPAND(std::string_view path) {

@@ -28,6 +28,7 @@ struct DosStart {
 void build_dos_memory(const DosStart& start);
 
 // The whole start of the DOS personality: machine, interrupts and memory.
+// These starts are made in dosstart.cpp, above everything they start.
 void start_dos(const DosStart& start, const Machine& m);
 // On the host: drives from ZENTRIX_DRIVES and the current directory, the
 // host's environment (PATH in DOS form, COMSPEC when the host has none),

@@ -84,10 +84,9 @@ std::string dos_text(int drive, const std::vector<std::string>& comps) {
 
 using namespace dosview;
 
-namespace {
 // The start directory through the drives; a drive of its own when it has no
 // DOS path there or one deeper than DOS goes.
-void enter_start_directory(const std::string& host_cwd) {
+void dosview::enter_start_directory(const std::string& host_cwd) {
   std::string real = real_path(host_cwd);
   std::string dos = real.empty() ? std::string() : dos_path_of_host(real);
   if (!real.empty() && (dos.empty() || dos.size() > kMaxDirectory)) {
@@ -106,7 +105,6 @@ void enter_start_directory(const std::string& host_cwd) {
   cur_drive = split_drive(dos, rest);
   drives()[cur_drive].cwd = components_of(dos);
 }
-}  // namespace
 
 bool mount_drive(char letter, const std::string& host_folder) {
   uint8_t c = dos_upcase(uint8_t(letter));
@@ -117,9 +115,7 @@ bool mount_drive(char letter, const std::string& host_folder) {
   return true;
 }
 
-bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c,
-                  std::string* bad_entry) {
-  unmount_all_drives();
+bool dosview::mount_mapping(std::string_view mapping, bool map_root_as_c, std::string* bad_entry) {
   if (map_root_as_c) mount_drive('C', "/");
   bool ok = true;
   std::size_t pos = 0;
@@ -134,7 +130,6 @@ bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool ma
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
   }
-  enter_start_directory(host_cwd);
   return ok;
 }
 

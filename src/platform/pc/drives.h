@@ -20,6 +20,12 @@ void set_current_drive(int drive);
 int drive_holding(const std::string& real);
 // Removes every drive; C: is current again.
 void forget_drives();
+// Mounts C: on the host root (map_root_as_c) and the drives of the mapping
+// (see mount_drives); false names the first entry that cannot be used.
+bool mount_mapping(std::string_view mapping, bool map_root_as_c, std::string* bad_entry);
+// The start directory through the drives; a drive of its own when it has no
+// DOS path there or one deeper than DOS goes.
+void enter_start_directory(const std::string& host_cwd);
 
 // Splits "X:rest" into a drive number (0 = none given) and the rest.
 int split_drive(std::string_view path, std::string_view& rest);

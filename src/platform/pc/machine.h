@@ -3,6 +3,28 @@
 // answers come from one Machine description that the start fills from the
 // host (with fallbacks) or that tests replace, for example by a PS/2 model 50
 // with DOS 3.30, two 1.44 MB floppy drives and one hard disk.
+//
+// The files of pc/, each including and calling only those before it (the
+// include check of the tests holds the order):
+//   country      the upper-case map of the German country setting
+//   ioresult     the run-time's I/O result
+//   keyboard     the BIOS keyboard buffer and its staged keys
+//   speaker      the speaker's tones
+//   video        the video BIOS: modes, pages, cursor, scrolling
+//   console      the run-time's console unit on those
+//   mousedrv     the mouse driver
+//   dosfs        the DOS view of the host's files, declared (its own top
+//                names the files that make it, doserror to doscalls)
+//   replacement  what makes a write atomic: a file replaced whole at close
+//   hostfile     a host file opened through the DOS view, written so
+//   dosfile      the run-time's untyped, typed and text files
+//   machine      this description of the machine, and the interrupt table
+//   params       the command line as the run-time hands it out
+//   dosenv       the program segment prefix, environment, memory blocks
+//   random       the run-time's random numbers
+//   interrupts   what the interrupts answer (made by apply_machine)
+//   dosexec      program starts and the run-time's vectors
+//   dosstart     the start of it all (start_dos, declared in dosenv.h)
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -81,7 +103,7 @@ struct Machine {
 // The machine the interrupts and the ROM answer for.
 Machine& machine();
 // Makes the memory image say what machine() says (ROM, BIOS data area,
-// interrupt vectors) and installs the interrupt handlers.
+// interrupt vectors) and installs the interrupt handlers (interrupts.cpp).
 void apply_machine();
 
 // The host's answers: processor, memory, block devices, firmware tables,
