@@ -92,13 +92,20 @@ inline int reset_result(std::string_view dos_name) {
   return e;
 }
 
-class DosFs : public ::testing::Test {
+// A drive on a temporary folder, for the files written through it.
+class DosFile : public ::testing::Test {
  protected:
   void SetUp() override {
     install_headless();
     drive = std::make_unique<TempDrive>();
   }
   void TearDown() override { drive.reset(); }
+  std::unique_ptr<TempDrive> drive;
+};
+
+// The same with a tree of names of every kind at hand.
+class DosFs : public DosFile {
+ protected:
   void tree() {
     drive->file("README.TXT", "upper\r\n");
     drive->file("ReadMe.txt", "mixed\r\n");
@@ -118,7 +125,6 @@ class DosFs : public ::testing::Test {
     std::string p = dos_path_of_host(drive->host(rel));
     return p.empty() ? p : p.substr(p.rfind('\\') + 1);
   }
-  std::unique_ptr<TempDrive> drive;
 };
 
 // Waits until a folder's times are old enough for the DOS view to trust them
@@ -134,16 +140,5 @@ inline void wait_until_settled(const std::string& folder) {
     ::usleep(100'000);
   }
 }
-
-// A drive on a temporary folder, for the files written through it.
-class DosFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_headless();
-    drive = std::make_unique<TempDrive>();
-  }
-  void TearDown() override { drive.reset(); }
-  std::unique_ptr<TempDrive> drive;
-};
 
 }  // namespace dosview_test

@@ -116,12 +116,20 @@ class RealClock : public HeadlessBackend {
   bool headless() const override { return false; }
 };
 
-TEST(Clock, TheCountRunsOnTheMonotonicClockAndFollowsTheHostClockWhenSet) {
+// Installs a real clock whose monotonic time stands at mono_us (0: where a
+// new one starts) and whose local time is hh:00 on a Friday.
+RealClock& install_real_clock(int hour, uint64_t mono_us = 0) {
   auto owned = std::make_unique<RealClock>();
   RealClock& hb = *owned;
+  if (mono_us > hb.monotonic_us()) hb.sleep_us(mono_us - hb.monotonic_us());
   set_backend(std::move(owned));
   reset_memory(false);
-  hb.set_local_time({2026, 12, 18, 5, 10, 0, 0, 0});
+  hb.set_local_time({2026, 12, 18, 5, hour, 0, 0, 0});
+  return hb;
+}
+
+TEST(Clock, TheCountRunsOnTheMonotonicClockAndFollowsTheHostClockWhenSet) {
+  RealClock& hb = install_real_clock(10);
   uint32_t t = bios_ticks();
   EXPECT_NEAR(double(t), 655433, 1);  // 36000 s after midnight
   hb.sleep_us(3600ull * 1'000'000);  // an hour without a single poll
@@ -153,19 +161,11 @@ TEST(Clock, TheCountRunsOnTheMonotonicClockAndFollowsTheHostClockWhenSet) {
 }
 
 TEST(Clock, ANewBackendCountsFromItsOwnLocalTime) {
-  auto first = std::make_unique<RealClock>();
-  RealClock& a = *first;
-  set_backend(std::move(first));
-  reset_memory(false);
-  a.set_local_time({2026, 12, 18, 5, 10, 0, 0, 0});
+  RealClock& a = install_real_clock(10);
   EXPECT_NEAR(double(bios_ticks()), 655433, 1);
   // The next backend's monotonic clock stands a little later than where the
   // first one's count was last set, and its local time is another.
-  auto second = std::make_unique<RealClock>();
-  RealClock& b = *second;
-  b.sleep_us(a.monotonic_us() + 300'000 - b.monotonic_us());
-  set_backend(std::move(second));
-  b.set_local_time({2026, 12, 18, 5, 15, 0, 0, 0});
+  install_real_clock(15, a.monotonic_us() + 300'000);
   EXPECT_NEAR(double(bios_ticks()), 983150, 1);  // 15:00, not 10:00.3
   set_backend(nullptr);
 }
