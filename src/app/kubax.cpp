@@ -71,12 +71,18 @@ struct Form {
 };
 
 constexpr Form FORMEN[FORMENZAHL] = {
-    {{{0, 0}, {2, 0}, {4, 0}}, 9, 19, F_BALKENS, 2, 2, 1, 13, {{2, -1}, {2, 1}}, 2},
-    {{{0, -1}, {0, 0}, {0, 1}}, 13, 18, F_BALKENW, -2, 1, 3, 9, {{-2, 0}, {0, 0}, {2, 0}}, 3},
-    {{{0, 0}, {2, 0}, {0, 1}}, 11, 18, F_WINKEL2, 0, 1, 1, 13, {{2, 1}}, 1},
-    {{{0, 0}, {0, 1}, {2, 1}}, 11, 18, F_WINKEL3, 0, 1, 1, 13, {{2, 0}}, 1},
-    {{{2, 0}, {0, 1}, {2, 1}}, 11, 18, F_WINKEL4, 0, 1, 1, 13, {{0, 0}}, 1},
-    {{{0, 0}, {2, 0}, {2, 1}}, 11, 18, F_WINKEL1, 0, 1, 1, 13, {{0, 1}}, 1},
+    {.bloecke = {{0, 0}, {2, 0}, {4, 0}}, .xmax = 9, .ytief = 19, .folge = F_BALKENS,
+     .dx = 2, .ymin = 2, .neu_min = 1, .neu_max = 13, .frei = {{2, -1}, {2, 1}}, .nfrei = 2},
+    {.bloecke = {{0, -1}, {0, 0}, {0, 1}}, .xmax = 13, .ytief = 18, .folge = F_BALKENW,
+     .dx = -2, .ymin = 1, .neu_min = 3, .neu_max = 9, .frei = {{-2, 0}, {0, 0}, {2, 0}}, .nfrei = 3},
+    {.bloecke = {{0, 0}, {2, 0}, {0, 1}}, .xmax = 11, .ytief = 18, .folge = F_WINKEL2,
+     .dx = 0, .ymin = 1, .neu_min = 1, .neu_max = 13, .frei = {{2, 1}}, .nfrei = 1},
+    {.bloecke = {{0, 0}, {0, 1}, {2, 1}}, .xmax = 11, .ytief = 18, .folge = F_WINKEL3,
+     .dx = 0, .ymin = 1, .neu_min = 1, .neu_max = 13, .frei = {{2, 0}}, .nfrei = 1},
+    {.bloecke = {{2, 0}, {0, 1}, {2, 1}}, .xmax = 11, .ytief = 18, .folge = F_WINKEL4,
+     .dx = 0, .ymin = 1, .neu_min = 1, .neu_max = 13, .frei = {{0, 0}}, .nfrei = 1},
+    {.bloecke = {{0, 0}, {2, 0}, {2, 1}}, .xmax = 11, .ytief = 18, .folge = F_WINKEL1,
+     .dx = 0, .ymin = 1, .neu_min = 1, .neu_max = 13, .frei = {{0, 1}}, .nfrei = 1},
 };
 
 bool frei(int16_t c, int16_t r) { return !KUAUF(c, r); }
