@@ -14,7 +14,7 @@ namespace plat {
 
 namespace {
 
-constexpr int kCols = 80, kRows = 25, kCells = kCols * kRows;
+constexpr int kCells = kCols * kRows;
 
 // A cell as the terminal shows it: glyph byte and a style
 // (bits 0-3 foreground, 4-7 background, 8 blink, 9 underline).
@@ -223,7 +223,7 @@ struct Out {
     return blank;
   }
 
-  // n cells of one look at (r, c), c + n <= 80.
+  // n cells of one look at (r, c), c + n <= kCols.
   void cells(int r, int c, Look l, int n) {
     move(r, c);
     uint8_t ch = glyph_of(l);
@@ -397,62 +397,48 @@ void invalidate_screen() {
 bool size_notice_shown() { return st().notice_cols != 0; }
 void reset_renderer() { st() = State{}; }
 
-bool present() {
-  if (!has_backend()) return false;
-  Backend& b = backend();
-  State& s = st();
-  if (b.screen_lost()) invalidate_screen();
-  if (!video_text_mode(peekb(bda::kVideoMode))) return false;
+namespace {
 
-  Out o(s.caps);
-  o.row = s.row, o.col = s.col, o.pen = s.pen;
-  int tc = b.columns(), tr = b.rows();
-  if (tc < kCols || tr < kRows) {
-    if (tc == s.notice_cols && tr == s.notice_rows) return false;
-    draw_notice(o, tc, tr);
-    b.write(o.s);
+// The notice instead of a screen that does not fit, drawn once for each
+// size; true when it drew.
+bool show_notice(Backend& b, State& s, Out& o, int tc, int tr) {
+  if (tc == s.notice_cols && tr == s.notice_rows) return false;
+  draw_notice(o, tc, tr);
+  b.write(o.s);
+  s.shown.fill(kUnknown);
+  s.full = true;
+  s.cursor_visible = s.cursor_block = -1;
+  s.row = s.col = -1;
+  s.pen = kUnknown;
+  s.notice_cols = tc, s.notice_rows = tr;
+  return true;
+}
+
+// Clears the terminal for a whole new picture: where erasing paints the
+// background, in the most common blank style, so that only the rest is drawn.
+void clear_all(State& s, Out& o, const std::array<Look, kCells>& want, bool exact_size) {
+  s.full = false;
+  s.cursor_visible = s.cursor_block = -1;
+  o.row = o.col = 0;
+  if (!s.caps.bce || !exact_size) {
+    o.s += "\x1b[0m\x1b[H\x1b[2J";
+    o.pen = kUnknown;
     s.shown.fill(kUnknown);
-    s.full = true;
-    s.cursor_visible = s.cursor_block = -1;
-    s.row = s.col = -1;
-    s.pen = kUnknown;
-    s.notice_cols = tc, s.notice_rows = tr;
-    return true;
+    return;
   }
-  s.notice_cols = s.notice_rows = 0;
+  std::array<uint16_t, 256> count{};
+  for (Look l : want)
+    if (glyph_of(l) == ' ' && style_of(l) < 256 && erases_in(s.caps, style_of(l))) ++count[style_of(l)];
+  int best = 0;
+  for (int i = 1; i < 256; ++i)
+    if (count[i] > count[best]) best = i;
+  o.set_pen(uint32_t(best));
+  o.s += "\x1b[H\x1b[2J";
+  s.shown.fill(look(' ', uint32_t(best)));
+}
 
-  // Most polls find nothing changed: compare the raw bytes first.
-  std::array<uint8_t, kSnapshot> snap;
-  snapshot(snap);
-  if (!s.full && snap == s.last_snap) return false;
-  s.last_snap = snap;
-
-  std::array<Look, kCells> want;
-  desired(want, true);
-
-  if (s.full) {
-    s.full = false;
-    s.cursor_visible = s.cursor_block = -1;
-    if (s.caps.bce && tc == kCols && tr == kRows) {
-      // Clear in the most common blank style, then draw only what differs.
-      std::array<uint16_t, 256> count{};
-      for (Look l : want)
-        if (glyph_of(l) == ' ' && style_of(l) < 256 && erases_in(s.caps, style_of(l))) ++count[style_of(l)];
-      int best = 0;
-      for (int i = 1; i < 256; ++i)
-        if (count[i] > count[best]) best = i;
-      o.set_pen(uint32_t(best));
-      o.s += "\x1b[H\x1b[2J";
-      o.row = o.col = 0;
-      s.shown.fill(look(' ', uint32_t(best)));
-    } else {
-      o.s += "\x1b[0m\x1b[H\x1b[2J";
-      o.pen = kUnknown;
-      o.row = o.col = 0;
-      s.shown.fill(kUnknown);
-    }
-  }
-
+// Writes the cells that differ from what the terminal shows, row by row.
+void draw_changes(State& s, Out& o, const std::array<Look, kCells>& want) {
   for (int r = 0; r < kRows; ++r) {
     int base = r * kCols;
     int c = 0;
@@ -479,8 +465,10 @@ bool present() {
     }
   }
   s.shown = want;
+}
 
-  // The hardware cursor of the displayed page.
+// The hardware cursor of the displayed page: its place, shape and whether it shows.
+void place_cursor(State& s, Out& o) {
   int page = peekb(bda::kActivePage) & 7;
   int ccol = peekb(bda::kCursorPos + 2 * page), crow = peekb(bda::kCursorPos + 2 * page + 1);
   uint8_t start = peekb(bda::kCursorStart);
@@ -498,6 +486,34 @@ bool present() {
     o.s += "\x1b[?25l";
     s.cursor_visible = 0;
   }
+}
+
+}  // namespace
+
+bool present() {
+  if (!has_backend()) return false;
+  Backend& b = backend();
+  State& s = st();
+  if (b.screen_lost()) invalidate_screen();
+  if (!video_text_mode(peekb(bda::kVideoMode))) return false;
+
+  Out o(s.caps);
+  o.row = s.row, o.col = s.col, o.pen = s.pen;
+  int tc = b.columns(), tr = b.rows();
+  if (tc < kCols || tr < kRows) return show_notice(b, s, o, tc, tr);
+  s.notice_cols = s.notice_rows = 0;
+
+  // Most polls find nothing changed: compare the raw bytes first.
+  std::array<uint8_t, kSnapshot> snap;
+  snapshot(snap);
+  if (!s.full && snap == s.last_snap) return false;
+  s.last_snap = snap;
+
+  std::array<Look, kCells> want;
+  desired(want, true);
+  if (s.full) clear_all(s, o, want, tc == kCols && tr == kRows);
+  draw_changes(s, o, want);
+  place_cursor(s, o);
 
   s.row = o.row, s.col = o.col, s.pen = o.pen;
   if (o.s.empty()) return false;
