@@ -44,6 +44,9 @@ inline constexpr uint32_t kMidnight = 0x470;      // byte
 inline constexpr uint32_t kRows = 0x484;          // byte: rows - 1
 }  // namespace bda
 
+// The text screen a program sees and the terminal shows.
+inline constexpr int kCols = 80, kRows = 25;
+
 inline constexpr uint16_t kColourTextSeg = 0xB800;
 inline constexpr uint16_t kMonoTextSeg = 0xB000;
 inline constexpr uint32_t kTextPageBytes = 4096;

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "platform/host.h"
+#include "platform/memory.h"
 
 namespace plat {
 
 namespace {
-constexpr int kCols = 80, kRows = 25;
 
 MouseState& st() {
   static MouseState s;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/memory.h"
 
 namespace plat {
 
@@ -54,7 +55,7 @@ class HeadlessBackend : public Backend {
   int last_timeout_ms_ = 0;
   bool lost_ = false;
   uint64_t now_us_ = 1'000'000;
-  int cols_ = 80, rows_ = 25;
+  int cols_ = kCols, rows_ = kRows;
   long starved_ = 0, starvation_limit_ = 200000;
   LocalTime time_{2026, 12, 18, 5, 10, 0, 0, 0};
   uint64_t time_set_at_us_ = 1'000'000;

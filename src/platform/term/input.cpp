@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
+#include "platform/memory.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
 #include "platform/term/escape.h"
@@ -129,6 +130,7 @@ uint8_t mods_from_param(int p) {
   return f;
 }
 
+// What the decoder keeps between two reads of the terminal.
 struct Decoder {
   std::string pending;
   uint64_t last_us = 0;
@@ -141,21 +143,21 @@ struct Decoder {
   uint16_t held_outside = 0;      // buttons pressed outside the screen
   uint16_t reported_buttons = 0;  // what the driver was last told
   int mouse_col = 1, mouse_row = 1;  // the pointer's last cell on the screen
-} g;
+} decoder;
 
 // Steps one sequence may stage at most (a key with its modifiers).
 constexpr std::size_t kRoomForOne = 32;
 
 // ZENTRIX_ESCDELAY: milliseconds an ESC waits for the rest of its sequence.
 uint64_t escdelay_us() {
-  if (g.escdelay_us < 0) {
+  if (decoder.escdelay_us < 0) {
     std::string s = setting("ZENTRIX_ESCDELAY");
     char* end = nullptr;
     long ms = s.empty() ? -1 : std::strtol(s.c_str(), &end, 10);
     if (ms < 0 || ms > 2000 || (end && *end)) ms = 50;
-    g.escdelay_us = int64_t(ms) * 1000;
+    decoder.escdelay_us = int64_t(ms) * 1000;
   }
-  return uint64_t(g.escdelay_us);
+  return uint64_t(decoder.escdelay_us);
 }
 
 // rxvt and the Linux console send Shift+F1/F2 as what xterm calls F11/F12.
@@ -177,7 +179,7 @@ void emit(uint16_t key, uint8_t mods) {
     return;
   }
   uint8_t before = staged_shift_flags() & kbflag::kModifiers;
-  if (g.kitty) {
+  if (decoder.kitty) {
     // Which Shift is held the modifier events told already.
     uint8_t shifts = before & (kLeftShift | kRightShift);
     uint8_t want = mods & (kCtrl | kAlt);
@@ -280,18 +282,18 @@ Fn letter_key(char f) {
 // the last cell inside, so no button stays held.  A button pressed outside
 // means nothing until it is let go.
 void mouse_at(int x, int y, uint16_t buttons) {
-  bool inside = x >= 1 && x <= 80 && y >= 1 && y <= 25;
-  if (!inside) g.held_outside |= uint16_t(buttons & ~g.mouse_buttons);
-  g.mouse_buttons = buttons;
-  g.held_outside &= buttons;
-  uint16_t seen = uint16_t(buttons & ~g.held_outside);
+  bool inside = x >= 1 && x <= kCols && y >= 1 && y <= kRows;
+  if (!inside) decoder.held_outside |= uint16_t(buttons & ~decoder.mouse_buttons);
+  decoder.mouse_buttons = buttons;
+  decoder.held_outside &= buttons;
+  uint16_t seen = uint16_t(buttons & ~decoder.held_outside);
   if (inside) {
-    g.mouse_col = x, g.mouse_row = y;
-  } else if ((g.reported_buttons & ~seen) == 0) {
+    decoder.mouse_col = x, decoder.mouse_row = y;
+  } else if ((decoder.reported_buttons & ~seen) == 0) {
     return;
   }
-  g.reported_buttons = seen;
-  mouse_report(g.mouse_col, g.mouse_row, seen);
+  decoder.reported_buttons = seen;
+  mouse_report(decoder.mouse_col, decoder.mouse_row, seen);
 }
 
 void mouse_sgr(const Csi& c) {
@@ -299,7 +301,7 @@ void mouse_sgr(const Csi& c) {
   if (b & (64 | 128)) return;  // wheel and extra buttons: the driver has none
   static constexpr uint16_t kBit[4] = {1, 4, 2, 0};  // left, middle, right, none
   uint16_t bit = kBit[b & 3];
-  uint16_t buttons = g.mouse_buttons;
+  uint16_t buttons = decoder.mouse_buttons;
   if (c.final == 'm') buttons &= uint16_t(~bit);
   else if ((b & 3) == 3) buttons = 0;  // motion with no button held
   else buttons |= bit;
@@ -310,7 +312,7 @@ void mouse_sgr(const Csi& c) {
 void mouse_x10(int b, int x, int y) {
   if (b & 64) return;
   static constexpr uint16_t kBit[4] = {1, 4, 2, 0};
-  uint16_t buttons = g.mouse_buttons;
+  uint16_t buttons = decoder.mouse_buttons;
   if ((b & 3) == 3) buttons = 0;
   else if (b & 32) buttons = kBit[b & 3];  // motion while that button is held
   else buttons |= kBit[b & 3];
@@ -318,8 +320,8 @@ void mouse_x10(int b, int x, int y) {
 }
 
 void kitty_enable() {
-  if (g.kitty) return;
-  g.kitty = true;
+  if (decoder.kitty) return;
+  decoder.kitty = true;
   // Disambiguate, event types, all keys as escapes, associated text.
   add_terminal_mode("\x1b[>27u", "\x1b[<u");
 }
@@ -538,7 +540,7 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
       emit_char(k, uint8_t(kAlt | alt));  // Alt+[, Alt+O, Alt+Shift+P ... typed alone
       return {Parsed::kDone, 2};
     case EscapeStatus::kOverlong:
-      g.skipping = e.kind;  // the rest up to its end goes too
+      decoder.skipping = e.kind;  // the rest up to its end goes too
       return {Parsed::kBroken, e.length};
     case EscapeStatus::kBroken:
       return {Parsed::kBroken, e.length};
@@ -565,22 +567,22 @@ Parsed parse_escape(const std::string& s, std::size_t i, bool flush, uint8_t alt
 }
 
 void decode(bool flush) {
-  std::string& s = g.pending;
+  std::string& s = decoder.pending;
   std::size_t i = 0;
-  g.backlog = false;
+  decoder.backlog = false;
   while (i < s.size()) {
     // A paste larger than the staging room waits here, in order, until the
     // program has read enough keys.
     if (staged_count() + kRoomForOne > kStageRoom) {
-      g.backlog = true;
+      decoder.backlog = true;
       break;
     }
     unsigned char c = uint8_t(s[i]);
-    if (g.skipping) {
-      const EscapeScan rest = scan_rest(*g.skipping, s, i);
+    if (decoder.skipping) {
+      const EscapeScan rest = scan_rest(*decoder.skipping, s, i);
       i += rest.length;
       if (rest.status == EscapeStatus::kIncomplete) break;
-      g.skipping.reset();
+      decoder.skipping.reset();
       continue;
     }
     if (c == 0x1B) {
@@ -608,44 +610,44 @@ void decode(bool flush) {
   }
   s.erase(0, i);
   // Whatever cannot be a sequence any more is dropped, so a flood never piles up.
-  if (!g.backlog && s.size() > kMaxStringBytes + kMaxControlBytes) s.clear();
+  if (!decoder.backlog && s.size() > kMaxStringBytes + kMaxControlBytes) s.clear();
 }
 
 }  // namespace
 
 void input_feed(std::string_view bytes, uint64_t now_us) {
   if (bytes.empty()) return;
-  g.pending += bytes;
-  g.last_us = now_us;
+  decoder.pending += bytes;
+  decoder.last_us = now_us;
   decode(false);
 }
 
 void input_tick(uint64_t now_us) {
-  if (!g.query_sent && has_backend() && !backend().headless()) {
-    g.query_sent = true;
+  if (!decoder.query_sent && has_backend() && !backend().headless()) {
+    decoder.query_sent = true;
     // Answered only by terminals with the kitty protocol; the Linux console
     // would take it for "restore cursor".
     if (setting("TERM") != "linux") backend().write("\x1b[?u");
   }
-  if (g.backlog) decode(false);
-  if (!g.backlog && !g.pending.empty() && now_us - g.last_us >= escdelay_us()) decode(true);
+  if (decoder.backlog) decode(false);
+  if (!decoder.backlog && !decoder.pending.empty() && now_us - decoder.last_us >= escdelay_us()) decode(true);
   apply_staged();
   mouse_apply_reports();
   update_ticks();
 }
 
 InputWait input_wait(uint64_t now_us) {
-  if (g.backlog) return {now_us, true};
+  if (decoder.backlog) return {now_us, true};
   if (key_waiting() || staged_count() > 0) return {now_us, false};
   uint64_t due = kNever;
-  if (!g.pending.empty()) due = g.last_us + escdelay_us();
+  if (!decoder.pending.empty()) due = decoder.last_us + escdelay_us();
   // A held button repeats its action by the clock.
-  if (g.mouse_buttons) due = std::min(due, next_tick_us(now_us));
+  if (decoder.mouse_buttons) due = std::min(due, next_tick_us(now_us));
   return {due, false};
 }
 
-void input_reset() { g = Decoder{}; }
+void input_reset() { decoder = Decoder{}; }
 
-bool input_kitty_active() { return g.kitty; }
+bool input_kitty_active() { return decoder.kitty; }
 
 }  // namespace plat

@@ -385,7 +385,7 @@ class TtyBackend : public Backend {
       rows_ = ws.ws_row;
     }
   }
-  int cols_ = 80, rows_ = 25;
+  int cols_ = kCols, rows_ = kRows;
 };
 
 // No terminal at all: the console writes into the memory image only, time is
@@ -398,8 +398,8 @@ class PlainBackend : public TtyBackend {
     if (timeout_ms > 0) sleep_us(uint64_t(timeout_ms) * 1000);
     return false;
   }
-  int columns() override { return 80; }
-  int rows() override { return 25; }
+  int columns() override { return kCols; }
+  int rows() override { return kRows; }
   bool screen_lost() override { return false; }
   void modes_changed() override {}
 };
