@@ -57,6 +57,13 @@ uint8_t attributes_of(const std::string& host, const std::string& host_name, con
   return a;
 }
 
+int host_attributes(const std::string& host, uint8_t& attr) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return dos_error_from_errno(errno);
+  attr = attributes_of(host, host.substr(host.rfind('/') + 1), st);
+  return 0;
+}
+
 int set_host_attributes(const std::string& path, uint8_t attr) {
   const char* host = path.c_str();
   struct stat st;

@@ -1,12 +1,5 @@
 // The DOS calls on paths, directories, disk space and attributes, through
 // the drives.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/pc/dosattr.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/dossearch.h"
@@ -114,7 +107,7 @@ void CHDIR(std::string_view path) {
   if (r.error || !r.exists || r.null_device || !is_dir(r.host) || r.dos.size() > kMaxDirectory) {
     return io_fail(r.error == doserr::kAccessDenied ? doserr::kAccessDenied : doserr::kPathNotFound);
   }
-  if (::faccessat(AT_FDCWD, r.host.c_str(), X_OK, AT_EACCESS) != 0) return io_fail(doserr::kAccessDenied);
+  if (!may_enter(r.host)) return io_fail(doserr::kAccessDenied);
   std::string_view drest;
   int d = split_drive(r.dos, drest);
   drives()[d].cwd = components_of(r.dos);
@@ -128,7 +121,7 @@ void MKDIR(std::string_view path) {
   if (r.exists) return io_fail(doserr::kAccessDenied);
   // A directory nobody could make current is not made.
   if (r.dos.size() > kMaxDirectory) return io_fail(doserr::kPathNotFound);
-  if (::mkdir(r.host.c_str(), 0777) != 0) return io_fail(dos_error_from_errno(errno));
+  if (int e = make_folder(r.host)) return io_fail(e);
 }
 
 void RMDIR(std::string_view path) {
@@ -141,19 +134,15 @@ void RMDIR(std::string_view path) {
   if (rest.size() <= 1) return io_fail(doserr::kAccessDenied);  // the root
   for (auto& [n, drv] : drives())
     if (n == d && r.dos == dos_text(n, drv.cwd)) return io_fail(doserr::kCurrentDirectory);
-  if (::rmdir(r.host.c_str()) != 0) return io_fail(dos_error_from_errno(errno));
+  if (int e = remove_folder(r.host)) return io_fail(e);
 }
 
 // --- Disk space, attributes, delete -------------------------------------------
 
 namespace {
 int64_t disk_measure(uint8_t drive, bool free) {
-  int d = drive == 0 ? current_drive() : drive;
-  auto it = drives().find(d);
-  if (it == drives().end()) return -1;
-  struct statvfs v;
-  if (::statvfs(it->second.root.c_str(), &v) != 0 || v.f_blocks == 0) return -1;
-  return int64_t(free ? v.f_bavail : v.f_blocks) * int64_t(v.f_frsize);
+  auto it = drives().find(drive == 0 ? current_drive() : drive);
+  return it == drives().end() ? -1 : space_of(it->second.root, free);
 }
 }  // namespace
 
@@ -167,10 +156,7 @@ int get_attributes(std::string_view path, uint8_t& attr) {
     attr = 0;
     return 0;
   }
-  struct stat st;
-  if (::stat(r.host.c_str(), &st) != 0) return dos_error_from_errno(errno);
-  attr = attributes_of(r.host, r.host.substr(r.host.rfind('/') + 1), st);
-  return 0;
+  return host_attributes(r.host, attr);
 }
 
 int set_attributes(std::string_view path, uint8_t attr) {
@@ -191,8 +177,7 @@ int delete_file(std::string_view path) {
     if (int e = get_attributes(path, a)) return e;
     if (a & (DIRECTORY | READONLY)) return doserr::kAccessDenied;
   }
-  if (::unlink(r.host.c_str()) != 0) return dos_error_from_errno(errno);
-  return 0;
+  return remove_entry(r.host);
 }
 
 int rename_file(std::string_view from, std::string_view to) {
@@ -203,8 +188,7 @@ int rename_file(std::string_view from, std::string_view to) {
   if (a.null_device || b.null_device) return doserr::kAccessDenied;
   if (a.dos.substr(0, 2) != b.dos.substr(0, 2)) return doserr::kNotSameDevice;
   if (b.exists) return doserr::kAccessDenied;
-  if (::rename(a.host.c_str(), b.host.c_str()) != 0) return dos_error_from_errno(errno);
-  return 0;
+  return rename_entry(a.host, b.host);
 }
 
 }  // namespace plat

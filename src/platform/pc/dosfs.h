@@ -13,7 +13,8 @@
 //   namecache  the names each folder has given, kept while it is unchanged
 //   drives     where drive letters are made, current directories, DOS paths
 //   dosattr    attributes as a host file keeps them
-//   hostdrive  a host folder as a drive: DOS paths walked, folders listed
+//   hostdrive  a host folder as a drive: paths walked, folders listed, entries
+//              made, renamed and removed
 //   dossearch  FINDFIRST and FINDNEXT
 //   doscalls   the calls on paths, directories, disk space and attributes
 #pragma once

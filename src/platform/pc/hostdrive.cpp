@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,6 +164,26 @@ bool next_found(Listing& s, Found& f) {
   s.dir.reset();
   s.names.fd = -1;
   return false;
+}
+
+bool may_enter(const std::string& host) { return ::faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) == 0; }
+
+int make_folder(const std::string& host) {
+  return ::mkdir(host.c_str(), 0777) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+int remove_folder(const std::string& host) { return ::rmdir(host.c_str()) == 0 ? 0 : dos_error_from_errno(errno); }
+
+int remove_entry(const std::string& host) { return ::unlink(host.c_str()) == 0 ? 0 : dos_error_from_errno(errno); }
+
+int rename_entry(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dos_error_from_errno(errno);
+}
+
+int64_t space_of(const std::string& folder, bool free) {
+  struct statvfs v;
+  if (::statvfs(folder.c_str(), &v) != 0 || v.f_blocks == 0) return -1;
+  return int64_t(free ? v.f_bavail : v.f_blocks) * int64_t(v.f_frsize);
 }
 
 }  // namespace plat::dosview

@@ -1,6 +1,7 @@
-// A host folder as a drive: a DOS path walked from the drive's folder down
-// to the host entry it names, and a folder listed entry by entry as a
-// directory search sees it.  Nothing reaches outside the drive's folder, not
+// A host folder as a drive, the one kind of drive there is: a DOS path
+// walked from the drive's folder down to the host entry it names, a folder
+// listed entry by entry as a directory search sees it, and what the DOS
+// calls do to the entries.  Nothing reaches outside the drive's folder, not
 // even through a link.
 #pragma once
 #include <dirent.h>
@@ -51,5 +52,16 @@ struct Listing {
 int open_listing(const Resolved& r, std::string_view pattern, uint8_t attr, Listing& l);
 // The next entry that the pattern and the mask want; false at the end.
 bool next_found(Listing& l, Found& f);
+
+// What the DOS calls do to the host entries their paths lead to (host: the
+// path resolve_path gave); 0 or a DOS error.
+bool may_enter(const std::string& host);  // a folder this user may search
+int make_folder(const std::string& host);
+int remove_folder(const std::string& host);
+int remove_entry(const std::string& host);  // a link goes as a link
+int rename_entry(const std::string& from, const std::string& to);
+// Bytes on the file system that holds the folder, free (for this user) or
+// in all; -1 when it cannot be measured.
+int64_t space_of(const std::string& folder, bool free);
 
 }  // namespace plat::dosview
