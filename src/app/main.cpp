@@ -6,6 +6,7 @@
 
 #include "app/zentrix.h"
 #include "platform/host.h"
+#include "platform/runtime.h"
 #include "platform/term/tty.h"
 
 namespace {

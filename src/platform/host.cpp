@@ -9,18 +9,15 @@
 
 namespace plat {
 
+Hooks& hooks() {
+  static Hooks h;
+  return h;
+}
+
 namespace {
 std::unique_ptr<Backend>& slot() {
   static std::unique_ptr<Backend> b;
   return b;
-}
-
-struct Modes {
-  std::string enter, leave;
-};
-Modes& modes() {
-  static Modes m;
-  return m;
 }
 
 // The idle rule's memory: empty polls since the last sign of life.
@@ -30,25 +27,11 @@ long& empty_polls() {
 }
 void lively() { empty_polls() = 0; }
 
-struct Hooks {
-  PumpHooks pump;
-  bool (*graphics)() = nullptr;
-  bool (*delay_cut)(uint64_t) = nullptr;
-  void (*release)() = nullptr;
-  void (*reclaim)() = nullptr;
-  void (*hold)(bool) = nullptr;
-  std::vector<std::string> args;
-};
-Hooks& hooks() {
-  static Hooks h;
-  return h;
-}
-
 // In graphics mode the terminal shows the graphics page, not the text page.
 bool show_display() {
   const Hooks& h = hooks();
   if (h.graphics) return h.graphics();
-  return h.pump.show ? h.pump.show() : false;
+  return h.show ? h.show() : false;
 }
 // Input that ended a wait, handed on at the next poll (see poll).
 std::string& held_input() {
@@ -57,15 +40,16 @@ std::string& held_input() {
 }
 // Terminal input to the decoder, after what a wait held back.
 void feed(std::string_view in, uint64_t now_us) {
-  if (!hooks().pump.feed) return;
-  if (!held_input().empty()) hooks().pump.feed(std::exchange(held_input(), {}), now_us);
-  if (!in.empty()) hooks().pump.feed(in, now_us);
+  const Hooks& h = hooks();
+  if (!h.feed) return;
+  if (!held_input().empty()) h.feed(std::exchange(held_input(), {}), now_us);
+  if (!in.empty()) h.feed(in, now_us);
 }
 void tick(uint64_t now_us) {
-  if (hooks().pump.tick) hooks().pump.tick(now_us);
+  if (hooks().tick) hooks().tick(now_us);
 }
 InputWait input_wait(uint64_t now_us) {
-  return hooks().pump.wait ? hooks().pump.wait(now_us) : InputWait{};
+  return hooks().wait ? hooks().wait(now_us) : InputWait{};
 }
 // Milliseconds from now until due for a read: 0 when due now, -1 for never.
 int timeout_until(uint64_t due_us, uint64_t now_us) {
@@ -76,24 +60,16 @@ int timeout_until(uint64_t due_us, uint64_t now_us) {
 }
 }  // namespace
 
-void set_pump_hooks(const PumpHooks& h) { hooks().pump = h; }
-void set_graphics_display(bool (*show)()) { hooks().graphics = show; }
-void set_delay_cut(bool (*cut)(uint64_t end_us)) { hooks().delay_cut = cut; }
 void redraw_display() {
-  if (hooks().pump.redraw) hooks().pump.redraw();
+  if (hooks().redraw) hooks().redraw();
 }
 
-void set_terminal_handover(void (*release)(), void (*reclaim)()) {
-  hooks().release = release;
-  hooks().reclaim = reclaim;
-}
 void terminal_release() {
   if (hooks().release) hooks().release();
 }
 void terminal_reclaim() {
   if (hooks().reclaim) hooks().reclaim();
 }
-void set_terminal_hold(void (*hold)(bool)) { hooks().hold = hold; }
 void terminal_hold(bool on) {
   if (hooks().hold) hooks().hold(on);
 }
@@ -104,9 +80,6 @@ volatile sig_atomic_t g_child = 0;
 void set_running_child(int pid) { g_child = pid; }
 int running_child() { return g_child; }
 
-const std::vector<std::string>& program_arguments() { return hooks().args; }
-void set_program_arguments(std::vector<std::string> args) { hooks().args = std::move(args); }
-
 Backend& backend() {
   if (!slot()) throw std::logic_error("no platform backend installed");
   return *slot();
@@ -116,7 +89,6 @@ uint64_t g_generation = 0;
 }
 void reset_pump() {
   ++g_generation;  // the clock's count starts again
-  modes() = {};
   held_input().clear();
   lively();
 }
@@ -132,17 +104,6 @@ std::string setting(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
-
-void add_terminal_mode(std::string_view enter, std::string_view leave) {
-  modes().enter += enter;
-  modes().leave.insert(0, leave);  // left in the reverse order
-  if (has_backend()) {
-    backend().write(enter);
-    backend().modes_changed();
-  }
-}
-std::string terminal_modes_enter() { return modes().enter; }
-std::string terminal_modes_leave() { return modes().leave; }
 
 void take_input(std::string_view bytes) {
   if (!bytes.empty()) feed(bytes, backend().monotonic_us());

@@ -5,12 +5,14 @@
 // The platform's folders include one way, each only itself and those before it:
 //   platform/       this seam and the pump, settings, code page 437, PStr, the
 //                   clock, the first megabyte and its heap, the run-time's exit
+//                   and the program's arguments
 //   platform/pc/    what the BIOS, the mouse driver and DOS answer
-//   platform/term/  the terminal: backends, renderer, input decoder
+//   platform/term/  the terminal: backends, renderer, input decoder, its
+//                   protocol (modes, questions and replies)
 //   platform/gfx/   the graphics library and its output to the terminal
 // Where a lower folder needs a higher one at run time (the pump showing the
 // screen and taking input, EXEC handing the terminal over), the higher side
-// registers a hook here when it starts.
+// fills in its fields of Hooks when it starts.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -55,7 +57,7 @@ bool has_backend();
 // kept about one backend (the clock's count) belongs to the one in force
 // when it was made.
 uint64_t backend_generation();
-// The pump as a new backend finds it: no terminal modes, no run of empty
+// The pump as a new backend finds it: no input held back, no run of empty
 // polls, the clock not yet read.  set_backend does it too.
 void reset_pump();
 
@@ -71,23 +73,34 @@ struct InputWait {
   bool full = false;
 };
 
-// What the pump does above the seam.  Unset hooks do nothing.
-struct PumpHooks {
+// What the seam calls above itself.  Each higher part fills in its fields
+// when it starts: the terminal side the pump's and the child program's, the
+// speaker the delay's cut, the graphics library its page while in graphics
+// mode.  A field left empty does nothing.
+struct Hooks {
+  // The pump's (the renderer and the input decoder).
   bool (*show)() = nullptr;    // brings the terminal up to date; true when it drew
   void (*redraw)() = nullptr;  // the next show sends the whole screen
   void (*feed)(std::string_view bytes, uint64_t now_us) = nullptr;  // terminal input
   void (*tick)(uint64_t now_us) = nullptr;                          // time passed
   InputWait (*wait)(uint64_t now_us) = nullptr;                     // what is due
+  // While set, the pump shows this (the graphics page) instead of the text page.
+  bool (*graphics)() = nullptr;
+  // While cut(end_us) holds (checked at the start and whenever input came) a
+  // delay ends early: a warning tone with keys waiting behind it.
+  bool (*delay_cut)(uint64_t end_us) = nullptr;
+  // The terminal backend's: hands the terminal to a child program and takes
+  // it back; holds its input for a program about to be started.
+  void (*release)() = nullptr;
+  void (*reclaim)() = nullptr;
+  void (*hold)(bool on) = nullptr;
 };
-void set_pump_hooks(const PumpHooks& hooks);
-// While set, the pump shows this (the graphics page) instead of the text page.
-void set_graphics_display(bool (*show)());
+Hooks& hooks();
+
 // The next poll sends the whole screen (after a mode change, a child program).
 void redraw_display();
 
-// Hands the terminal to a child program and takes it back afterwards; the
-// terminal backend registers both, without it they do nothing.
-void set_terminal_handover(void (*release)(), void (*reclaim)());
+// Hands the terminal to a child program and takes it back afterwards.
 void terminal_release();
 void terminal_reclaim();
 // The child program running now (0: none): a signal that ends the program
@@ -97,23 +110,11 @@ int running_child();
 // While on, the terminal's input is left unread for a program about to be
 // started, and comes as that program expects it (the line settings it will
 // get, none of our own key modes); off gives it back, also when no program
-// ran.  The terminal backend registers it; without it nothing happens.
-void set_terminal_hold(void (*hold)(bool on));
+// ran.
 void terminal_hold(bool on);
-
-// The command line the program was started with (argument 0 first).
-const std::vector<std::string>& program_arguments();
-void set_program_arguments(std::vector<std::string> args);
 
 // A ZENTRIX_... setting from the environment; empty when unset.
 std::string setting(const char* name);
-
-// A terminal mode that stays on while the program runs: enter is sent now and
-// after every resume, leave before a suspend, a child program and the end.
-void add_terminal_mode(std::string_view enter, std::string_view leave);
-// What add_terminal_mode collected, in the order to send.
-std::string terminal_modes_enter();
-std::string terminal_modes_leave();
 
 // Terminal input that arrived outside a poll (beside a reply the terminal
 // side waited for): to the input side now, after what a wait held back.
@@ -131,11 +132,9 @@ void take_input(std::string_view bytes);
 // it again before it sees the input: it carries the time the input came.
 void poll(int wait_ms = 0);
 
-// Waits about ms milliseconds while the terminal stays up to date.  While
-// cut(end_us) holds (checked at the start and whenever input came) the
-// delay ends early: a warning tone with keys waiting behind it.
+// Waits about ms milliseconds while the terminal stays up to date; the
+// delay cut (see Hooks) may end it early.
 void delay_ms(unsigned ms);
-void set_delay_cut(bool (*cut)(uint64_t end_us));
 
 // Empty polls in a row before the pump sleeps.
 inline constexpr long kIdlePolls = 250;

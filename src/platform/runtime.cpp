@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <utility>
+
 namespace plat {
 
 ExitProc& exit_proc() {
@@ -14,6 +16,16 @@ std::optional<uint32_t>& error_address() {
   static std::optional<uint32_t> a;
   return a;
 }
+
+namespace {
+std::vector<std::string>& arguments() {
+  static std::vector<std::string> a;
+  return a;
+}
+}  // namespace
+
+const std::vector<std::string>& program_arguments() { return arguments(); }
+void set_program_arguments(std::vector<std::string> args) { arguments() = std::move(args); }
 
 void reset_runtime() {
   exit_proc() = nullptr;

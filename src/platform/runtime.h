@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace plat {
 
@@ -36,5 +38,9 @@ inline constexpr uint32_t kUnknownErrorAddress = 0xFFFFFFFFu;
 
 // As at a program's start: no exit procedure, code 0, no error address.
 void reset_runtime();
+
+// The command line the program was started with (argument 0 first).
+const std::vector<std::string>& program_arguments();
+void set_program_arguments(std::vector<std::string> args);
 
 }  // namespace plat

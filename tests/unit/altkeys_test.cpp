@@ -8,6 +8,7 @@
 #include "platform/term/altkeys.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
+#include "platform/term/protocol.h"
 
 using namespace plat;
 

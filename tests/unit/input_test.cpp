@@ -8,6 +8,7 @@
 
 #include "input_fixture.h"
 #include "platform/pc/console.h"
+#include "platform/term/protocol.h"
 
 using namespace plat::literals;
 

@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
+#include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 
 using namespace plat;

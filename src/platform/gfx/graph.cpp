@@ -189,7 +189,7 @@ void INITGRAPH(int16_t& GRAPHDRIVER, int16_t& GRAPHMODE, std::string_view) {
     exit_proc() = leave_graphics_at_exit;
   }
   s.up = true;
-  set_graphics_display(&graph::present);
+  hooks().graphics = &graph::present;
   s.result = GROK;
   set_mode(GRAPHMODE);
   gfx_begin();
@@ -298,7 +298,7 @@ void CLOSEGRAPH() {
     g_exit_installed = false;
   }
   s.up = false;
-  set_graphics_display(nullptr);
+  hooks().graphics = nullptr;
   s.pending = s.unseen = false;
   for (auto& p : s.page) p = {};
   for (auto& t : s.texts) t.clear();

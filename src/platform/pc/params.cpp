@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/host.h"
+#include "platform/runtime.h"
 #include "platform/pc/dosfs.h"
 #include "platform/pc/machine.h"
 

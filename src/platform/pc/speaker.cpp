@@ -220,7 +220,7 @@ void end_tone(uint64_t now) {
 void sound_on(unsigned hz) {
   uint64_t now = now_us();
   if (speaker.sounding) end_tone(now);
-  set_delay_cut(cut_tone);
+  hooks().delay_cut = cut_tone;
   if (now < speaker.started_us) speaker = Speaker{};  // another clock (a new backend)
   if (!keys_waiting() && now >= speaker.ends_us) speaker.run = false;
   speaker.sounding = true;

@@ -14,6 +14,7 @@
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
 #include "platform/term/escape.h"
+#include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 
 namespace plat {

@@ -7,6 +7,28 @@
 
 namespace plat {
 
+namespace {
+struct Modes {
+  std::string enter, leave;
+};
+Modes& modes() {
+  static Modes m;
+  return m;
+}
+}  // namespace
+
+void add_terminal_mode(std::string_view enter, std::string_view leave) {
+  modes().enter += enter;
+  modes().leave.insert(0, leave);  // left in the reverse order
+  if (has_backend()) {
+    backend().write(enter);
+    backend().modes_changed();
+  }
+}
+std::string terminal_modes_enter() { return modes().enter; }
+std::string terminal_modes_leave() { return modes().leave; }
+void reset_terminal_modes() { modes() = {}; }
+
 std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
                                           std::string_view stop_bytes, int timeout_ms) {
   Backend& b = backend();

@@ -1,10 +1,20 @@
-// Questions to the terminal and its replies.
+// The terminal's protocol: the modes that stay on while the program runs,
+// questions to the terminal and its replies.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace plat {
+
+// A terminal mode that stays on while the program runs: enter is sent now and
+// after every resume, leave before a suspend, a child program and the end.
+void add_terminal_mode(std::string_view enter, std::string_view leave);
+// What add_terminal_mode collected, in the order to send.
+std::string terminal_modes_enter();
+std::string terminal_modes_leave();
+// No mode any more (a new terminal, a fresh start).
+void reset_terminal_modes();
 
 // Sends a request to the terminal and waits at most timeout_ms for a reply
 // that ends in one of final_bytes (an ESC or CSI sequence).  Everything else

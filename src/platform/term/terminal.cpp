@@ -8,17 +8,25 @@
 #include "platform/pc/speaker.h"
 #include "platform/runtime.h"
 #include "platform/term/input.h"
+#include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 
 namespace plat {
 
 void use_backend(std::unique_ptr<Backend> b) {
-  set_pump_hooks({present, invalidate_screen, input_feed, input_tick, input_wait});
+  Hooks& h = hooks();
+  h.show = present;
+  h.redraw = invalidate_screen;
+  h.feed = input_feed;
+  h.tick = input_tick;
+  h.wait = input_wait;
+  reset_terminal_modes();  // they were the last terminal's
   set_backend(std::move(b));
 }
 
 void reset_platform(bool monochrome) {
   reset_pump();
+  reset_terminal_modes();
   reset_runtime();
   heap_set_limit(kNoHeapLimit);
   reset_memory(monochrome);

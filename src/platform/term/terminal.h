@@ -13,7 +13,7 @@ void use_backend(std::unique_ptr<Backend> b);
 
 // Every piece of the platform's state as a program finds it on a freshly
 // booted machine (in mode 7 when monochrome): the first megabyte, the pump
-// and the clock, the run-time's exit chain and the heap's limit, the keys
+// and the clock, the terminal modes, the run-time's exit chain and the heap's limit, the keys
 // staged and typed, the mouse driver (as the settings say), the speaker's
 // tone (the tone output stays), the console, the input decoder and the
 // renderer.  The DOS start comes after it.  The program's start and the

@@ -602,8 +602,10 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
 
   use_backend(std::make_unique<TtyBackend>());
-  set_terminal_handover(release_tty, reclaim_tty);
-  set_terminal_hold(hold_tty);
+  Hooks& h = hooks();
+  h.release = release_tty;
+  h.reclaim = reclaim_tty;
+  h.hold = hold_tty;
   start_machine();
   TerminalCaps caps = caps_from_environment(terminfo_of(term));
   set_terminal_caps(caps);
