@@ -7,6 +7,7 @@
 #include "app/zentrix.h"
 #include "platform/host.h"
 #include "platform/runtime.h"
+#include "platform/settings.h"
 #include "platform/term/tty.h"
 
 namespace {
@@ -27,19 +28,10 @@ constexpr const char* kHilfe =
     "  --version     die Versionsnummer\n"
     "Jedes andere Argument wird übergangen.\n"
     "\n"
-    "Einstellungen (Umgebungsvariablen):\n"
-    "  ZENTRIX_MONO=1                        wie mit Monochrom-Adapter (Modus 7)\n"
-    "  ZENTRIX_BLINK=blink|bright            Attributbit 7 blinkt | hellt auf\n"
-    "  ZENTRIX_REP=1|0                       Terminal wiederholt Zeichen | nicht\n"
-    "  ZENTRIX_GRAPHICS=sixel|kitty|text|none  so wird das Diagramm gezeigt\n"
-    "  ZENTRIX_PNG_DIR=ORDNER                jede Graphikseite auch als PNG dort\n"
-    "  ZENTRIX_DRIVES=D=/ORDNER,...          weitere Laufwerke\n"
-    "  ZENTRIX_DOSVER=5.0                    gemeldete DOS-Version\n"
-    "  ZENTRIX_DOSEMU=BEFEHL                 DOS-Emulator für DOS-Programme\n"
-    "  ZENTRIX_MODEL=FC:00                   BIOS-Modellbyte[:Untermodell]\n"
-    "  ZENTRIX_ESCDELAY=50                   ms, die Esc auf den Rest wartet\n"
-    "  ZENTRIX_MOUSE=off                     ohne Maus\n"
-    "  ZENTRIX_SOUND=bell|none|tone|wav:DATEI  die Töne\n"
+    "Einstellungen (Umgebungsvariablen):\n";
+
+// What --help prints after the settings.
+constexpr const char* kHilfeEnde =
     "\n"
     "Gespeichert wird:\n"
     "  die Einstellungen (Farben, Mausgeschwindigkeit, Warnton) am Ende von\n"
@@ -61,7 +53,13 @@ void body(int, char**) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-    std::fputs(argv[1][2] == 'h' ? kHilfe : "Zentrix " ZENTRIX_VERSION "\n", stdout);
+    if (argv[1][2] == 'h') {
+      std::fputs(kHilfe, stdout);
+      std::fputs(plat::settings_help().c_str(), stdout);
+      std::fputs(kHilfeEnde, stdout);
+    } else {
+      std::fputs("Zentrix " ZENTRIX_VERSION "\n", stdout);
+    }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   // The April answer runs nothing else, so it needs no terminal: without one

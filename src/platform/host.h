@@ -113,7 +113,8 @@ int running_child();
 // ran.
 void terminal_hold(bool on);
 
-// A ZENTRIX_... setting from the environment; empty when unset.
+// A variable of the host's environment (TERM, SHELL, ...); empty when unset.
+// The program's own ZENTRIX_... settings are read through settings.h.
 std::string setting(const char* name);
 
 // Terminal input that arrived outside a poll (beside a reply the terminal

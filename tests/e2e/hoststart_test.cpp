@@ -101,6 +101,42 @@ TEST_F(HostStart, ADriveEntryThatCannotBeUsedEndsTheStartBeforeTheTerminalIsTouc
   }
 }
 
+// Without a terminal too, a setting that cannot be used is what the start
+// ends on; with every setting usable it is the missing terminal, in German.
+TEST_F(HostStart, SettingsAreCheckedBeforeTheTerminal) {
+  struct Fall {
+    const char* name;
+    std::string value;
+    std::string zeile;  // what stderr says, up to the hint
+    int code;
+  } faelle[] = {
+      {"ZENTRIX_DRIVES", "D=/nonexist", "zentrix: ZENTRIX_DRIVES: der Eintrag \"D=/nonexist\" ist nicht zu gebrauchen (", 2},
+      {"ZENTRIX_DRIVES", "C=/tmp,C=/var", "zentrix: ZENTRIX_DRIVES: der Eintrag \"C=/var\" ist nicht zu gebrauchen (", 2},
+      {"ZENTRIX_ESCDELAY", "kurz", "zentrix: ZENTRIX_ESCDELAY: der Wert \"kurz\" ist nicht zu gebrauchen (", 2},
+      {"ZENTRIX_SOUND", "laut", "zentrix: ZENTRIX_SOUND: der Wert \"laut\" ist nicht zu gebrauchen (", 2},
+      {"ZENTRIX_DRIVES", "D=" + base.string(), "zentrix: kein Terminal: /dev/tty ist nicht zu öffnen (", 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.name) + "=" + f.value);
+    for (const char* args : {"", "APRIL"}) {
+      std::string out, err;
+      std::vector<std::string> argumente;
+      if (*args) argumente.push_back(args);
+      const int code = e2e::run_detached(ZENTRIX_EXE, argumente, {{"TERM", "xterm"}, {f.name, f.value}},
+                                         base.string(), out, err);
+      if (*args && f.code == 1) {
+        EXPECT_EQ(code, 0) << "the April answer needs no terminal";
+        continue;
+      }
+      EXPECT_EQ(code, f.code) << err;
+      EXPECT_EQ(err.rfind(f.zeile, 0), 0u) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_EQ(out, "");
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(base)) << "nothing written";
+}
+
 TEST_F(HostStart, InstalledOneHundredAndFiftyCharactersDeep) {
   fs::path dir = base;
   while (dir.string().size() < 150) dir /= "Programme und Daten";

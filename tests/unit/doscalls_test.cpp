@@ -236,7 +236,7 @@ TEST_F(DosFs, PermissionsAsAPlainUser) {
   auto found = testutil::as_plain_user([&] {
     std::vector<int> r;
     // Started below a folder that cannot be listed: no crash, the names are found.
-    mount_drives("C=" + base, base + "/locked/work", false);
+    mount_drives(parse_drives("C=" + base), base + "/locked/work", false);
     PStr<255> d;
     GETDIR(0, d);
     r.push_back(d == "C:\\LOCKED\\WORK");

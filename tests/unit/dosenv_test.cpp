@@ -15,6 +15,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/params.h"
 #include "platform/term/headless.h"
+#include "setting_env.h"
 #include "tempdrive.h"
 
 using namespace plat;
@@ -103,33 +104,7 @@ TEST(DosEnvironment, AVariableTooLargeForTheBlockLeavesTheOthers) {
   EXPECT_EQ(GETENV("COMSPEC"), "C:\\COMMAND.COM");
 }
 
-// A ZENTRIX_... setting for one test, the user's own put back afterwards.
-class Setting {
- public:
-  Setting(const char* name, const char* value) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~Setting() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
-TEST(HostStart, ADriveEntryThatCannotBeUsedEndsTheStartNamingIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (const char* entry : {"D=x", "DD=/tmp", "E=/missing"}) {
-    SCOPED_TRACE(entry);
-    Setting drives("ZENTRIX_DRIVES", (std::string("C=/,") + entry).c_str());
-    EXPECT_EXIT(start_dos_host({"/opt/rired/zen-trix.exe"}), ::testing::ExitedWithCode(2),
-                std::string("^zen-trix.exe: ZENTRIX_DRIVES: der Eintrag \"") + entry + "\" ist nicht zu gebrauchen");
-  }
-}
+using testutil::Setting;
 
 TEST(HostStart, RemovesWhatAKilledRunLeftBesideTheProgramAndInTheCurrentDirectory) {
   install_headless();

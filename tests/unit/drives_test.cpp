@@ -12,12 +12,13 @@ TEST_F(DosFs, HostPathsSeenThroughTheDrives) {
   EXPECT_EQ(dos_path_of_host(drive->host("Work/Long Folder")), "C:\\WORK\\LO5F4A~1");
   EXPECT_EQ(dos_path_of_host(drive->root()), "C:\\");
   EXPECT_EQ(dos_path_of_host("/"), "");
-  ASSERT_TRUE(mount_drives("D=" + drive->host("Work"), drive->host("Work/Long Folder"), false));
+  ASSERT_TRUE(mount_drives(parse_drives("D=" + drive->host("Work")), drive->host("Work/Long Folder"), false));
   EXPECT_EQ(current_drive(), 4);
   PStr<255> d;
   GETDIR(0, d);
   EXPECT_EQ(d, "D:\\LO5F4A~1");
-  EXPECT_FALSE(mount_drives("D=/no/such/folder", "/", false));
+  // A folder gone since the setting was read.
+  EXPECT_FALSE(mount_drives({{'D', "/no/such/folder"}}, "/", false));
 }
 
 TEST_F(DosFs, TheStartDirectoryAsTheDrivesShowIt) {
@@ -46,8 +47,8 @@ TEST_F(DosFs, TheStartDirectoryAsTheDrivesShowIt) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string bad = "untouched";
-    ASSERT_TRUE(mount_drives(c.mapping, c.cwd, false, &bad));
-    EXPECT_EQ(bad, "untouched");
+    ASSERT_TRUE(mount_drives(parse_drives(c.mapping, &bad), c.cwd, false));
+    EXPECT_EQ(bad, "");
     EXPECT_EQ(current_drive(), c.drive);
     PStr<255> d;
     GETDIR(0, d);
@@ -67,7 +68,7 @@ TEST_F(DosFs, TheStartDirectoryAsTheDrivesShowIt) {
   }
   // The program reads its data files from there.
   drive->file(deep + "/hd4.gew", "17\r\n");
-  ASSERT_TRUE(mount_drives("C=" + root, drive->host(deep), false));
+  ASSERT_TRUE(mount_drives(parse_drives("C=" + root), drive->host(deep), false));
   EXPECT_EQ(text_of("HD4.GEW"), "17");
   EXPECT_EQ(text_of(FEXPAND("HD4.GEW").view()), "17");
   ASSERT_EQ(write_text("hd0.gew", "neu"), 0);
@@ -79,11 +80,11 @@ TEST_F(DosFs, DriveEntriesThatCannotBeUsedAreNamed) {
   const std::string root = drive->root();
   drive->file("afile", "");
   for (const std::string& entry : std::vector<std::string>{"D=x", "D=.", "DD=" + root, "E=/missing/folder", "F=", "=" + root, "1=" + root,
-                            "G=" + root + "/afile"}) {
+                            "G=" + root + "/afile", "C=/", "h=" + root}) {
     SCOPED_TRACE(entry);
     std::string bad;
-    EXPECT_FALSE(mount_drives("C=" + root + "," + entry + ",H=" + root, root, false, &bad));
-    EXPECT_EQ(bad, entry);
+    EXPECT_TRUE(mount_drives(parse_drives("C=" + root + "," + entry + ",H=" + root, &bad), root, false));
+    EXPECT_EQ(bad, entry == "h=" + root ? "H=" + root : entry);
     EXPECT_TRUE(drive_exists(3)) << "the good entries are still mounted";
     EXPECT_TRUE(drive_exists(8));
   }

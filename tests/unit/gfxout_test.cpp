@@ -328,19 +328,6 @@ TEST(GfxEncode, KittyTransmitsThePngInChunksInTheTerminalsOwnPixels) {
 }
 #endif
 
-TEST(GfxEncode, RenditionNames) {
-  struct Case { const char* text; bool ok; Rendition r; };
-  for (const Case& c : std::initializer_list<Case>{{"none", true, Rendition::none}, {"text", true, Rendition::text},
-                                                   {"sixel", true, Rendition::sixel}, {"kitty", true, Rendition::kitty},
-                                                   {"", false, Rendition::text}, {"braille", false, Rendition::text}}) {
-    Rendition r = Rendition::text;
-    EXPECT_EQ(parse_rendition(c.text, r), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(r, c.r) << c.text;
-    }
-  }
-}
-
 // What each rendition writes around the pages of one chart.
 TEST_F(GfxOut, EachRenditionDrawsOverAClearedScreenAndCleansUp) {
   CLOSEGRAPH();

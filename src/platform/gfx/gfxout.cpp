@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/gfx/font8x8.h"
 #include "platform/host.h"
+#include "platform/settings.h"
 #include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 
@@ -195,19 +196,15 @@ std::vector<uint8_t> gfx_scale(const GfxFrame& f, int w, int h) {
   return px;
 }
 
-bool parse_rendition(std::string_view s, Rendition& r) {
-  if (s == "none") r = Rendition::none;
-  else if (s == "text") r = Rendition::text;
-  else if (s == "sixel") r = Rendition::sixel;
-  else if (s == "kitty") r = Rendition::kitty;
-  else return false;
-  return true;
-}
-
 Rendition gfx_rendition() {
   if (!chosen()) {
-    Rendition r;
-    chosen() = parse_rendition(setting("ZENTRIX_GRAPHICS"), r) ? r : probe();
+    switch (graphics_setting()) {
+      case GraphicsSetting::ask: chosen() = probe(); break;
+      case GraphicsSetting::sixel: chosen() = Rendition::sixel; break;
+      case GraphicsSetting::kitty: chosen() = Rendition::kitty; break;
+      case GraphicsSetting::text: chosen() = Rendition::text; break;
+      case GraphicsSetting::none: chosen() = Rendition::none; break;
+    }
   }
   return *chosen();
 }
@@ -221,7 +218,7 @@ void gfx_set_rendition(std::optional<Rendition> r) {
 void gfx_begin() {
   Output& o = out();
   o.first = true;
-  o.png_dir = setting("ZENTRIX_PNG_DIR");
+  o.png_dir = png_dir_setting();
   if (!o.png_dir.empty()) ::mkdir(o.png_dir.c_str(), 0777);
   Rendition r = gfx_rendition();
   if (r == Rendition::sixel || r == Rendition::kitty) text_area();

@@ -42,8 +42,6 @@ Rendition gfx_rendition();
 // Fixes the rendition, bypassing setting and query (tests, benchmarks); with
 // no value the next gfx_rendition() decides again.
 void gfx_set_rendition(std::optional<Rendition> r);
-// Parses a ZENTRIX_GRAPHICS value; false when it names no rendition.
-bool parse_rendition(std::string_view s, Rendition& r);
 
 // Entering and leaving graphics mode in the terminal, and showing a page.
 void gfx_begin();

@@ -19,10 +19,9 @@ void unmount_all_drives() {
   forget_names();
 }
 
-bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c,
-                  std::string* bad_entry) {
+bool mount_drives(const std::vector<DriveMapping>& mapping, const std::string& host_cwd, bool map_root_as_c) {
   unmount_all_drives();
-  bool ok = mount_mapping(mapping, map_root_as_c, bad_entry);
+  bool ok = mount_mapping(mapping, map_root_as_c);
   enter_start_directory(host_cwd);
   return ok;
 }

@@ -34,8 +34,9 @@ void start_dos(const DosStart& start, const Machine& m);
 // host's environment (PATH in DOS form, COMSPEC when the host has none),
 // the program's own path, the host machine; stale temporary files beside
 // the program are removed.  args[0] is the program.  Runs before the
-// terminal is touched: a ZENTRIX_DRIVES entry that cannot be used ends the
-// program with a line on stderr naming it and exit code 2.
+// terminal is touched, after the settings were checked: a drive folder that
+// went away since ends the program with a line on stderr naming it and exit
+// code 2.
 void start_dos_host(const std::vector<std::string>& args);
 // The fixed start of the tests: no drives, COMSPEC=C:\COMMAND.COM,
 // PATH=C:\DOS, the program C:\RIRED\ZEN-TRIX.EXE, the headless machine.

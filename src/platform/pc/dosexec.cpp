@@ -15,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/pc/dosenv.h"
 #include "platform/pc/dosfs.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -83,7 +84,7 @@ struct Plan {
 
 Plan through_emulator(const std::string& image, std::vector<std::string> rest) {
   Plan p;
-  std::vector<std::string> emu = split_command_tail(setting("ZENTRIX_DOSEMU"));
+  std::vector<std::string> emu = split_command_tail(dos_emulator_setting());
   if (emu.empty()) {
     p.error = doserr::kInvalidFormat;
     return p;

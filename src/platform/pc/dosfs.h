@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "platform/pstr.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -74,16 +75,14 @@ inline constexpr uint8_t ANYFILE = 0x3F;
 // --- Drives --------------------------------------------------------------
 
 // Maps drive letters to host folders: C: is the host root unless the mapping
-// names it; mapping is the ZENTRIX_DRIVES form "A=/path,D=/mnt/data" (a
-// letter, "=", an absolute path to a folder).  The current drive and
-// directory become those of host_cwd as seen through the drives.  A start
-// directory that has no DOS path there (outside every drive, or deeper than
-// kMaxDirectory) becomes a drive of its own, the first free letter from D:,
-// rooted at its parent: it is X:\NAME, and ".." leads out of it.  Entries
-// that cannot be used are left out: the result is false and bad_entry (when
-// given) names the first of them.
-bool mount_drives(std::string_view mapping, const std::string& host_cwd, bool map_root_as_c = true,
-                  std::string* bad_entry = nullptr);
+// names it (the drives setting, or parse_drives of its form).  The current
+// drive and directory become those of host_cwd as seen through the drives.
+// A start directory that has no DOS path there (outside every drive, or
+// deeper than kMaxDirectory) becomes a drive of its own, the first free
+// letter from D:, rooted at its parent: it is X:\NAME, and ".." leads out of
+// it.  A folder that cannot be mounted is left out, and the result is false.
+bool mount_drives(const std::vector<DriveMapping>& mapping, const std::string& host_cwd,
+                  bool map_root_as_c = true);
 // Removes every drive (the headless start: tests mount their own folders).
 void unmount_all_drives();
 // One drive: letter -> host folder (replaces a mapping of the same letter).

@@ -15,6 +15,7 @@
 #include "platform/pc/dosfs.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/params.h"
+#include "platform/settings.h"
 #include "platform/tempfile.h"
 
 extern char** environ;
@@ -38,12 +39,10 @@ std::string program_name(const std::vector<std::string>& args) {
 
 void host_start(const std::vector<std::string>& args) {
   char cwd[PATH_MAX];
-  std::string bad;
   const bool here = ::getcwd(cwd, sizeof cwd) != nullptr;
-  if (!mount_drives(setting("ZENTRIX_DRIVES"), here ? cwd : "/", true, &bad)) {
-    std::fprintf(stderr, "%s: ZENTRIX_DRIVES: der Eintrag \"%s\" ist nicht zu gebrauchen "
-                         "(Buchstabe=/Ordner, der Ordner muss da sein).\n",
-                 program_name(args).c_str(), bad.c_str());
+  // The settings were checked before; a folder may have gone since.
+  if (!mount_drives(drive_settings(), here ? cwd : "/", true)) {
+    std::fprintf(stderr, "%s: %s\n", program_name(args).c_str(), settings_problem().c_str());
     std::exit(2);
   }
   std::string program = program_file_host();

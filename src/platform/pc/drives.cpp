@@ -115,21 +115,10 @@ bool mount_drive(char letter, const std::string& host_folder) {
   return true;
 }
 
-bool dosview::mount_mapping(std::string_view mapping, bool map_root_as_c, std::string* bad_entry) {
+bool dosview::mount_mapping(const std::vector<DriveMapping>& mapping, bool map_root_as_c) {
   if (map_root_as_c) mount_drive('C', "/");
   bool ok = true;
-  std::size_t pos = 0;
-  while (pos < mapping.size()) {
-    std::size_t comma = mapping.find(',', pos);
-    std::string_view item = mapping.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
-    if (!item.empty()) {
-      bool usable = item.size() >= 3 && item[1] == '=' && item[2] == '/' && mount_drive(item[0], std::string(item.substr(2)));
-      if (!usable && ok && bad_entry) *bad_entry = std::string(item);
-      ok = ok && usable;
-    }
-    if (comma == std::string_view::npos) break;
-    pos = comma + 1;
-  }
+  for (const DriveMapping& d : mapping) ok = mount_drive(d.letter, d.folder) && ok;
   return ok;
 }
 

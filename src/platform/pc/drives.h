@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/settings.h"
+
 namespace plat::dosview {
 
 struct Drive {
@@ -21,8 +23,8 @@ int drive_holding(const std::string& real);
 // Removes every drive; C: is current again.
 void forget_drives();
 // Mounts C: on the host root (map_root_as_c) and the drives of the mapping
-// (see mount_drives); false names the first entry that cannot be used.
-bool mount_mapping(std::string_view mapping, bool map_root_as_c, std::string* bad_entry);
+// (see mount_drives); false when a folder cannot be mounted.
+bool mount_mapping(const std::vector<DriveMapping>& mapping, bool map_root_as_c);
 // The start directory through the drives; a drive of its own when it has no
 // DOS path there or one deeper than DOS goes.
 void enter_start_directory(const std::string& host_cwd);

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/memory.h"
 #include "platform/pc/dosfs.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -85,20 +85,6 @@ DiskDrive geometry_for_sectors(uint64_t sectors) {
 namespace {
 DiskDrive floppy_144() { return DiskDrive{80, 2, 18, 4, true, 2880}; }
 
-bool parse_version(const std::string& s, uint8_t& major, uint8_t& minor) {
-  unsigned a = 0, b = 0;
-  char dot = 0;
-  std::istringstream in(s);
-  if (!(in >> a)) return false;
-  if (in >> dot) {
-    if (dot != '.' || !(in >> b)) return false;
-  }
-  if (a < 2 || a > 99 || b > 99) return false;
-  major = uint8_t(a);
-  minor = uint8_t(b);
-  return true;
-}
-
 bool is_whole_disk(const std::string& name) {
   for (const char* skip : {"loop", "ram", "zram", "sr", "fd", "dm-", "md", "nbd"})
     if (name.rfind(skip, 0) == 0) return false;
@@ -160,16 +146,13 @@ Machine host_machine() {
   if (drive_exists(2)) m.floppies = {floppy_144(), floppy_144()};
   else if (drive_exists(1)) m.floppies = {floppy_144()};
 
-  std::string model = setting("ZENTRIX_MODEL");
-  if (!model.empty()) {
-    unsigned mb = 0, sub = 0;
-    if (std::sscanf(model.c_str(), "%x:%x", &mb, &sub) >= 1 && mb <= 0xFF && sub <= 0xFF) {
-      m.model = uint8_t(mb);
-      m.submodel = uint8_t(sub);
-      m.config_table = mb != 0xFF && mb != 0xFE && mb != 0xFD;
-    }
-  }
-  parse_version(setting("ZENTRIX_DOSVER"), m.dos_major, m.dos_minor);
+  BiosModel model = model_setting();
+  m.model = model.model;
+  m.submodel = model.submodel;
+  m.config_table = model.model != 0xFF && model.model != 0xFE && model.model != 0xFD;
+  DosVersion dos = dos_version_setting();
+  m.dos_major = dos.major;
+  m.dos_minor = dos.minor;
   return m;
 }
 

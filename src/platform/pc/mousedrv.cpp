@@ -7,6 +7,7 @@
 
 #include "platform/host.h"
 #include "platform/memory.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -37,9 +38,8 @@ std::optional<bool>& wanted_override() {
 
 bool mouse_wanted() {
   if (wanted_override()) return *wanted_override();
-  std::string asked = setting("ZENTRIX_MOUSE");
-  if (asked == "off") return false;
-  if (asked == "on") return true;
+  MouseSetting asked = mouse_setting();
+  if (asked != MouseSetting::automatic) return asked == MouseSetting::on;
   // Terminals known to send no mouse reports.
   std::string name = setting("TERM");
   if (name.empty() || name == "dumb" || name == "linux" || name.rfind("vt5", 0) == 0) return false;

@@ -13,6 +13,7 @@
 
 #include "platform/host.h"
 #include "platform/pc/keyboard.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -175,10 +176,10 @@ std::unique_ptr<Tones>& tones() {
 Tones& chosen() {
   auto& t = tones();
   if (!t) {
-    std::string s = setting("ZENTRIX_SOUND");
-    if (s == "none") t = std::make_unique<Silence>();
-    else if (s.rfind("wav:", 0) == 0) t = std::make_unique<WavRecorder>(s.substr(4));
-    else if (s == "tone") t = Player::open();
+    SoundSetting s = sound_setting();
+    if (s.kind == SoundSetting::none) t = std::make_unique<Silence>();
+    else if (s.kind == SoundSetting::wav) t = std::make_unique<WavRecorder>(s.file);
+    else if (s.kind == SoundSetting::tone) t = Player::open();
     if (!t) t = std::make_unique<Bell>();
   }
   return *t;

@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mousedrv.h"
+#include "platform/settings.h"
 #include "platform/term/escape.h"
 #include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
@@ -152,11 +153,7 @@ constexpr std::size_t kRoomForOne = 32;
 // ZENTRIX_ESCDELAY: milliseconds an ESC waits for the rest of its sequence.
 uint64_t escdelay_us() {
   if (decoder.escdelay_us < 0) {
-    std::string s = setting("ZENTRIX_ESCDELAY");
-    char* end = nullptr;
-    long ms = s.empty() ? -1 : std::strtol(s.c_str(), &end, 10);
-    if (ms < 0 || ms > 2000 || (end && *end)) ms = 50;
-    decoder.escdelay_us = int64_t(ms) * 1000;
+    decoder.escdelay_us = int64_t(escdelay_ms_setting()) * 1000;
   }
   return uint64_t(decoder.escdelay_us);
 }

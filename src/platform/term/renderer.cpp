@@ -9,6 +9,7 @@
 #include "platform/memory.h"
 #include "platform/pc/mousedrv.h"
 #include "platform/pc/video.h"
+#include "platform/settings.h"
 
 namespace plat {
 
@@ -357,12 +358,11 @@ TerminalCaps caps_from_environment(const TermInfo& entry) {
   c.rep = entry.rep && !screen;
   c.rep_ascii_only = tmux;
   c.bce = tmux || (entry.bce && !screen);
-  std::string forced = setting("ZENTRIX_REP");
-  if (forced == "0" || forced == "1") {
-    c.rep = forced == "1";
+  if (std::optional<bool> forced = repeat_setting()) {
+    c.rep = *forced;
     c.rep_ascii_only = false;
   }
-  c.blink_as_bright = setting("ZENTRIX_BLINK") == "bright";
+  c.blink_as_bright = blink_as_bright();
   return c;
 }
 

@@ -553,8 +553,22 @@ bool terminal_usable() {
   return ok;
 }
 
+namespace {
+
+// Looked at before anything else: a setting that cannot be used ends the
+// start with a line naming it.
+bool settings_usable(const std::string& name) {
+  std::string problem = settings_problem();
+  if (problem.empty()) return true;
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), problem.c_str());
+  return false;
+}
+
+}  // namespace
+
 int run_without_terminal(int argc, char** argv, const std::function<void(int, char**)>& body) {
   std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+  if (!settings_usable(name)) return 2;
   set_program_arguments(std::vector<std::string>(argv, argv + argc));
   use_backend(std::make_unique<PlainBackend>());
   start_machine();
@@ -570,6 +584,7 @@ int run_without_terminal(int argc, char** argv, const std::function<void(int, ch
 
 int run_program(int argc, char** argv, const std::function<void(int, char**)>& body) {
   std::string name = program_name(argc > 0 ? argv[0] : nullptr);
+  if (!settings_usable(name)) return 2;
   set_program_arguments(std::vector<std::string>(argv, argv + argc));
   std::string term = setting("TERM");
   if (term.empty() || term == "dumb") {
