@@ -114,7 +114,8 @@ TEST_F(HostStart, SettingsAreCheckedBeforeTheTerminal) {
       {"ZENTRIX_DRIVES", "C=/tmp,C=/var", "zentrix: ZENTRIX_DRIVES: der Eintrag \"C=/var\" ist nicht zu gebrauchen (", 2},
       {"ZENTRIX_ESCDELAY", "kurz", "zentrix: ZENTRIX_ESCDELAY: der Wert \"kurz\" ist nicht zu gebrauchen (", 2},
       {"ZENTRIX_SOUND", "laut", "zentrix: ZENTRIX_SOUND: der Wert \"laut\" ist nicht zu gebrauchen (", 2},
-      {"ZENTRIX_DRIVES", "D=" + base.string(), "zentrix: kein Terminal: /dev/tty ist nicht zu öffnen (", 1},
+      {"ZENTRIX_DRIVES", "D=" + base.string(),
+       "zentrix: kein Terminal: /dev/tty ist nicht zu öffnen (kein solches Gerät).", 1},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(std::string(f.name) + "=" + f.value);

@@ -564,6 +564,20 @@ bool settings_usable(const std::string& name) {
   return false;
 }
 
+// Why the terminal cannot be had, for the usual reasons in German too.
+std::string reason_of(int err) {
+  switch (err) {
+    case ENXIO:
+    case ENODEV: return "kein solches Gerät";
+    case EACCES:
+    case EPERM: return "keine Berechtigung";
+    case ENOENT: return "nicht vorhanden";
+    case ENOTTY: return "kein Terminal-Gerät";
+    case EIO: return "Ein-/Ausgabefehler";
+    default: return std::strerror(err);
+  }
+}
+
 }  // namespace
 
 int run_without_terminal(int argc, char** argv, const std::function<void(int, char**)>& body) {
@@ -596,7 +610,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   if (g_fd >= 0) wait_for_foreground();
   if (g_fd < 0 || tcgetattr(g_fd, &g_saved) != 0) {
     std::fprintf(stderr, "%s: kein Terminal: /dev/tty ist nicht zu öffnen (%s).\n", name.c_str(),
-                 std::strerror(errno));
+                 reason_of(errno).c_str());
     if (g_fd >= 0) ::close(g_fd);
     g_fd = -1;
     return 1;
