@@ -8,6 +8,7 @@
 #include "platform/term/altkeys.h"
 #include "platform/term/headless.h"
 #include "platform/term/input.h"
+#include "platform/term/probe.h"
 #include "platform/term/protocol.h"
 
 using namespace plat;
@@ -16,6 +17,12 @@ namespace {
 
 constexpr char kQuestion[] = "\x1b[?1036$p";
 constexpr char kOn[] = "\x1b[?1036h";
+
+// The start's probe, outside tmux.
+void ask() {
+  TerminalCaps caps;
+  probe_at_start(caps);
+}
 
 HeadlessBackend& fresh() {
   HeadlessBackend& hb = install_headless();
@@ -50,7 +57,7 @@ TEST(AltAsEscape, TheModeIsTurnedOnAndWhatItWasPutBack) {
     HeadlessBackend& hb = fresh();
     hb.type(c.reply);
     uint64_t t = hb.monotonic_us();
-    ask_alt_as_escape();
+    ask();
     EXPECT_LT(hb.monotonic_us() - t, 10000u);  // the answer ends the wait
     EXPECT_NE(hb.output().find(kQuestion), std::string::npos);
     EXPECT_EQ(terminal_modes_enter(), c.enter);
@@ -66,9 +73,9 @@ TEST(AltAsEscape, NoAnswerOrALateOneHangsNothingAndTypesNothing) {
   hb.type("a");
   hb.type_at(hb.monotonic_us() + 500'000, "\x1b[?1036;2$y\x1b[?62;22cb");
   uint64_t t = hb.monotonic_us();
-  ask_alt_as_escape();
-  EXPECT_GE(hb.monotonic_us() - t, 200'000u);
-  EXPECT_LT(hb.monotonic_us() - t, 300'000u);
+  ask();
+  EXPECT_GE(hb.monotonic_us() - t, kProbeTimeoutMs * 1000u);
+  EXPECT_LT(hb.monotonic_us() - t, kProbeTimeoutMs * 1000u + 100'000u);
   EXPECT_EQ(terminal_modes_enter(), kOn);
   EXPECT_EQ(terminal_modes_leave(), "");
   std::string keys;
@@ -87,7 +94,7 @@ TEST(AltAsEscape, TheLinuxConsoleIsNotAsked) {
   std::string saved = old ? old : "";
   setenv("TERM", "linux", 1);
   HeadlessBackend& hb = fresh();
-  ask_alt_as_escape();
+  ask();
   EXPECT_EQ(hb.output(), "");
   EXPECT_EQ(terminal_modes_enter(), "");
   if (old) setenv("TERM", saved.c_str(), 1);

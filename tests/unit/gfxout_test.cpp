@@ -428,6 +428,29 @@ TEST(GfxProbe, TheTerminalsAnswerChoosesTheRendition) {
 
 namespace {
 
+// The rendition and the size of the terminal's text area come from one probe.
+TEST(GfxProbe, TheRenditionAndTheSizeAreOneQuestion) {
+  std::string term_before = setting("TERM");
+  ::setenv("TERM", "xterm-256color", 1);
+  install_headless();
+  use_backend(std::make_unique<AnsweringTerminal>("\x1b[?62;4c", "\x1b[4;400;640t"));
+  gfx_set_rendition(std::nullopt);
+  int16_t driver = DETECT, mode = 0;
+  INITGRAPH(driver, mode, "");
+  SETGRAPHMODE(VGAMED);
+  SETVISUALPAGE(0);
+  auto& term = static_cast<HeadlessBackend&>(backend());
+  const std::string& s = term.output();
+  EXPECT_EQ(gfx_rendition(), Rendition::sixel);
+  EXPECT_NE(s.find("\x1b\\\x1b[14t\x1b[16t\x1b[?2;1;0S\x1b[c"), std::string::npos);
+  EXPECT_EQ(s.find("\x1b[c"), s.rfind("\x1b[c"));  // asked once
+  EXPECT_NE(s.find("\"1;1;640;350"), std::string::npos);  // the picture at the size it told
+  CLOSEGRAPH();
+  if (term_before.empty()) ::unsetenv("TERM");
+  else ::setenv("TERM", term_before.c_str(), 1);
+  gfx_set_rendition(Rendition::text);
+}
+
 // The page goes up in real pixels by the largest whole factor that fits
 // between the first and the last text row; where not even 1:1 fits, or the
 // terminal does not tell its size, it is shown in characters.

@@ -46,32 +46,6 @@ Output& out() {
   return o;
 }
 
-// Asks the terminal whether it takes kitty graphics, then for its device
-// attributes, which every terminal answers and which list sixel as 4.
-Rendition probe() {
-  Backend& b = backend();
-  if (b.headless()) return Rendition::text;
-  std::string term = setting("TERM");
-  // The Linux console and unknown terminals might print the query.
-  if (term.empty() || term == "dumb" || term == "linux") return Rendition::text;
-  constexpr int kTimeoutMs = 300;
-  std::vector<std::string> replies =
-      terminal_replies("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c", "\\c", "c", kTimeoutMs);
-  for (const std::string& reply : replies)
-    if (reply.rfind("\x1b_Gi=31;OK", 0) == 0) return Rendition::kitty;
-  std::string da = replies.empty() ? std::string() : replies.back();
-  if (da.rfind("\x1b[?", 0) == 0 && da.back() == 'c') {
-    std::string_view params(da);
-    params = params.substr(3, params.size() - 4);
-    for (size_t i = 0; i <= params.size();) {
-      size_t j = std::min(params.find(';', i), params.size());
-      if (params.substr(i, j - i) == "4") return Rendition::sixel;
-      i = j + 1;
-    }
-  }
-  return Rendition::text;
-}
-
 constexpr uint8_t kMaxColour = 15;
 
 void append_number(std::string& s, long n) { s += std::to_string(n); }
@@ -148,29 +122,65 @@ void save_png(const GfxFrame& f) {
 
 constexpr int kMaxPixels = 32768;
 
-// Asks the terminal once for the size of its text area in pixels: the area
-// itself (CSI 14 t), else its cell size (CSI 16 t) times the cells, else the
-// largest sixel picture it takes.  The device attributes request behind them
-// ends the wait at once where the terminal answers none of them.
-void text_area() {
+// The questions for the size of the terminal's text area in pixels: the area
+// itself (CSI 14 t), its cell size (CSI 16 t), the largest sixel picture.
+constexpr std::string_view kAreaQuestions = "\x1b[14t\x1b[16t\x1b[?2;1;0S";
+
+// Takes the size of the text area from the replies to kAreaQuestions: the
+// area, else the cell size times the cells, else the largest sixel picture.
+void take_text_area(const std::vector<std::string>& replies) {
   Output& o = out();
-  if (o.area_asked) return;
   o.area_asked = true;
-  Backend& b = backend();
-  if (b.headless()) return;
   int area_w = 0, area_h = 0, cell_w = 0, cell_h = 0, sixel_w = 0, sixel_h = 0;
   auto fits = [](int v) { return v > 0 && v < kMaxPixels; };
-  for (const std::string& r : terminal_replies("\x1b[14t\x1b[16t\x1b[?2;1;0S\x1b[c", "tSc", "c", 300)) {
+  for (const std::string& r : replies) {
     int x = 0, y = 0;
     if (std::sscanf(r.c_str(), "\x1b[4;%d;%dt", &y, &x) == 2 && fits(x) && fits(y)) area_w = x, area_h = y;
     else if (std::sscanf(r.c_str(), "\x1b[6;%d;%dt", &y, &x) == 2 && fits(x) && fits(y)) cell_w = x, cell_h = y;
     else if (std::sscanf(r.c_str(), "\x1b[?2;0;%d;%dS", &x, &y) == 2 && fits(x) && fits(y)) sixel_w = x, sixel_h = y;
   }
+  Backend& b = backend();
   int columns = std::max(b.columns(), 1), rows = std::max(b.rows(), 1);
   if (area_w && area_h) o.area_w = area_w, o.area_h = area_h;
   else if (cell_w && cell_h) o.area_w = cell_w * columns, o.area_h = cell_h * rows;
   else if (sixel_w && sixel_h) o.area_w = sixel_w, o.area_h = sixel_h;
   o.cell_h = cell_h ? cell_h : o.area_h / rows;
+}
+
+// Asks the terminal, in one probe, whether it takes kitty graphics and for
+// its device attributes, which list sixel as 4; the size of its text area
+// goes along, so that a picture needs no second wait.
+Rendition probe() {
+  Backend& b = backend();
+  if (b.headless()) return Rendition::text;
+  std::string term = setting("TERM");
+  // The Linux console and unknown terminals might print the query.
+  if (term.empty() || term == "dumb" || term == "linux") return Rendition::text;
+  std::vector<std::string> replies =
+      probe_terminal("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\" + std::string(kAreaQuestions), "\\tS");
+  take_text_area(replies);
+  for (const std::string& reply : replies)
+    if (reply.rfind("\x1b_Gi=31;OK", 0) == 0) return Rendition::kitty;
+  std::string da = replies.empty() ? std::string() : replies.back();
+  if (da.rfind("\x1b[?", 0) == 0 && da.back() == 'c') {
+    std::string_view params(da);
+    params = params.substr(3, params.size() - 4);
+    for (size_t i = 0; i <= params.size();) {
+      size_t j = std::min(params.find(';', i), params.size());
+      if (params.substr(i, j - i) == "4") return Rendition::sixel;
+      i = j + 1;
+    }
+  }
+  return Rendition::text;
+}
+
+// The size of the text area, asked once (with the rendition, when that was
+// asked for).
+void text_area() {
+  if (out().area_asked) return;
+  out().area_asked = true;
+  if (backend().headless()) return;
+  take_text_area(probe_terminal(kAreaQuestions, "tS"));
 }
 
 // The whole factor by which the page is shown in real pixels between the

@@ -3,16 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
 #include "platform/term/protocol.h"
 
 namespace plat {
 
 namespace {
 constexpr int kMetaSendsEscape = 1036;
-// A terminal answers the device attributes question after the mode report,
-// if it sends one at all: the end of waiting for it.
-constexpr int kTimeoutMs = 200;
 }  // namespace
 
 ModeReport dec_mode_report(std::string_view reply, int mode) {
@@ -29,12 +25,9 @@ ModeReport dec_mode_report(std::string_view reply, int mode) {
   }
 }
 
-void ask_alt_as_escape() {
-  // The Linux console sends Esc for Alt itself, and it would print the '$p'
-  // of a question it does not know.
-  if (setting("TERM") == "linux") return;
+void take_alt_as_escape(const std::vector<std::string>& replies) {
   ModeReport was = ModeReport::kNone;
-  for (const std::string& r : terminal_replies("\x1b[?1036$p\x1b[c", "yc", "c", kTimeoutMs))
+  for (const std::string& r : replies)
     if (ModeReport m = dec_mode_report(r, kMetaSendsEscape); m != ModeReport::kNone) was = m;
   switch (was) {
     case ModeReport::kUnknown:

@@ -136,7 +136,6 @@ uint8_t mods_from_param(int p) {
 struct Decoder {
   std::string pending;
   uint64_t last_us = 0;
-  bool query_sent = false;
   bool kitty = false;
   std::optional<EscapeKind> skipping;  // inside an overlong sequence of that kind
   bool backlog = false;   // pending holds keys that wait for room
@@ -621,12 +620,6 @@ void input_feed(std::string_view bytes, uint64_t now_us) {
 }
 
 void input_tick(uint64_t now_us) {
-  if (!decoder.query_sent && has_backend() && !backend().headless()) {
-    decoder.query_sent = true;
-    // Answered only by terminals with the kitty protocol; the Linux console
-    // would take it for "restore cursor".
-    if (setting("TERM") != "linux") backend().write("\x1b[?u");
-  }
   if (decoder.backlog) decode(false);
   if (!decoder.backlog && !decoder.pending.empty() && now_us - decoder.last_us >= escdelay_us()) decode(true);
   apply_staged();

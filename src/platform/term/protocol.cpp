@@ -63,6 +63,11 @@ std::vector<std::string> terminal_replies(std::string_view request, std::string_
   return replies;
 }
 
+std::vector<std::string> probe_terminal(std::string_view questions, std::string_view final_bytes) {
+  return terminal_replies(std::string(questions) + "\x1b[c", std::string(final_bytes) + "c", "c",
+                          kProbeTimeoutMs);
+}
+
 std::string terminal_query(std::string_view request, std::string_view final_bytes, int timeout_ms) {
   std::vector<std::string> r = terminal_replies(request, final_bytes, final_bytes, timeout_ms);
   return r.empty() ? std::string() : r.front();

@@ -25,4 +25,12 @@ std::string terminal_query(std::string_view request, std::string_view final_byte
 std::vector<std::string> terminal_replies(std::string_view request, std::string_view final_bytes,
                                           std::string_view stop_bytes, int timeout_ms);
 
+// How long a probe waits for a terminal that answers nothing at all.
+inline constexpr int kProbeTimeoutMs = 300;
+// Asks questions with the device attributes request (CSI c) behind them,
+// which every terminal answers, and answers after what it answered before:
+// its answer ends the wait, at most kProbeTimeoutMs.  Returns every reply that
+// ends in one of final_bytes, then the attributes' answer when it came.
+std::vector<std::string> probe_terminal(std::string_view questions, std::string_view final_bytes);
+
 }  // namespace plat

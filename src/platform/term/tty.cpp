@@ -37,7 +37,7 @@ extern "C" int tigetflag(const char* cap);
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/tempfile.h"
-#include "platform/term/altkeys.h"
+#include "platform/term/probe.h"
 #include "platform/term/protocol.h"
 #include "platform/term/renderer.h"
 #include "platform/term/terminal.h"
@@ -418,15 +418,6 @@ TermInfo terminfo_of(const std::string& term) {
   return t;
 }
 
-// Under tmux only ASCII is repeated unless it names a version that repeats
-// every character.  A short question: a terminal that does not answer costs
-// that much once, a late answer is a terminal string the input drops.
-void ask_multiplexer(TerminalCaps& caps) {
-  if (!caps.rep || !caps.rep_ascii_only) return;
-  for (const std::string& r : terminal_replies("\x1b[>q\x1b[c", "\\c", "c", 200))
-    if (repeats_any_character(r)) caps.rep_ascii_only = false;
-}
-
 void at_exit_restore() { leave_terminal(); }
 
 std::string program_name(const char* argv0) {
@@ -643,8 +634,7 @@ int run_program(int argc, char** argv, const std::function<void(int, char**)>& b
   install_signals();
   std::atexit(at_exit_restore);
   enter_terminal();
-  ask_alt_as_escape();
-  ask_multiplexer(caps);
+  probe_at_start(caps);
   set_terminal_caps(caps);
 
   char top;
