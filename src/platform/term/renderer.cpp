@@ -27,8 +27,26 @@ constexpr Look look(uint8_t ch, uint32_t style) { return ch | (style << 8); }
 constexpr uint8_t glyph_of(Look l) { return uint8_t(l); }
 constexpr uint32_t style_of(Look l) { return l >> 8; }
 
-// The page, the cursor bytes and the pointer: everything a frame depends on.
-constexpr size_t kSnapshot = kCells * 2 + 16;
+// Beside the page, what a frame depends on: the mode, the cursor and the pointer.
+struct Frame {
+  uint8_t mode = 0xFF, page = 0, cursor_col = 0, cursor_row = 0, cursor_start = 0;
+  bool pointer_visible = false;
+  int pointer_col = 0, pointer_row = 0;
+  uint16_t screen_mask = 0, pointer_mask = 0;
+  bool operator==(const Frame&) const = default;
+  bool same_pointer(const Frame& o) const {
+    return pointer_visible == o.pointer_visible && pointer_col == o.pointer_col && pointer_row == o.pointer_row &&
+           screen_mask == o.screen_mask && pointer_mask == o.pointer_mask;
+  }
+};
+
+// The rows a frame looks at again.
+using Rows = std::array<bool, kRows>;
+constexpr Rows kAllRows = [] {
+  Rows r{};
+  for (bool& b : r) b = true;
+  return r;
+}();
 
 struct State {
   TerminalCaps caps;
@@ -39,7 +57,8 @@ struct State {
   int cursor_block = -1;
   int row = -1, col = -1;     // where the terminal's cursor is, -1 unknown
   uint32_t pen = kUnknown;    // the terminal's current colours
-  std::array<uint8_t, kSnapshot> last_snap{};
+  std::array<uint8_t, kCells * 2> last_page{};  // what the last frame was made of
+  Frame last_frame;
   State() { shown.fill(kUnknown); }
 };
 
@@ -73,10 +92,8 @@ uint32_t style_for(uint8_t a, bool mono, bool bright_bg) {
 }
 
 // Equal looks are equal on the terminal: a blank's foreground and blinking
-// cannot be seen, so they do not count.
-Look cell_look(uint16_t cell, bool mono, bool bright_bg) {
-  uint8_t ch = uint8_t(cell);
-  uint32_t style = style_for(uint8_t(cell >> 8), mono, bright_bg);
+// cannot be seen, so they do not count.  style is style_for of its attribute.
+Look cell_look(uint8_t ch, uint32_t style) {
   if (ch == 0) ch = ' ';
   if (ch == ' ' && !(style & kUnderline)) style &= 0xF0;
   return look(ch, style);
@@ -256,36 +273,50 @@ struct Out {
   }
 };
 
-uint16_t page_cell(uint32_t base, int i) { return peekw(base + uint32_t(i) * 2); }
-
-// What the displayed page should look like on the terminal now.
-void desired(std::array<Look, kCells>& want, bool with_pointer) {
+// What the rows of the displayed page marked in rows should look like on the
+// terminal now.
+void desired(std::array<Look, kCells>& want, bool with_pointer, const Rows& rows) {
   const TerminalCaps& caps = st().caps;
-  uint8_t mode = peekb(bda::kVideoMode);
-  bool mono = mode == 7;
-  uint32_t base = text_page_address(peekb(bda::kActivePage));
+  bool mono = peekb(bda::kVideoMode) == 7;
+  bool bright_bg = bright_background(caps);
+  const uint8_t* cells = mem() + text_page_address(peekb(bda::kActivePage));
   PointerOverlay p = with_pointer ? pointer_overlay() : PointerOverlay{};
   int pi = (p.visible && p.column >= 1 && p.column <= kCols && p.row >= 1 && p.row <= kRows)
                ? (p.row - 1) * kCols + (p.column - 1)
                : -1;
-  for (int i = 0; i < kCells; ++i) {
-    uint16_t cell = page_cell(base, i);
-    if (i == pi) cell = uint16_t((cell & p.screen_mask) ^ p.pointer_mask);
-    want[i] = cell_look(cell, mono, bright_background(caps));
+  std::array<uint32_t, 256> styles;
+  for (int a = 0; a < 256; ++a) styles[a] = style_for(uint8_t(a), mono, bright_bg);
+  for (int r = 0; r < kRows; ++r) {
+    if (!rows[r]) continue;
+    for (int i = r * kCols; i < (r + 1) * kCols; ++i) {
+      uint8_t ch = cells[2 * i], attr = cells[2 * i + 1];
+      if (i == pi) {
+        uint16_t cell = uint16_t(((ch | attr << 8) & p.screen_mask) ^ p.pointer_mask);
+        ch = uint8_t(cell), attr = uint8_t(cell >> 8);
+      }
+      want[i] = cell_look(ch, styles[attr]);
+    }
   }
 }
 
-void snapshot(std::array<uint8_t, kSnapshot>& snap) {
-  uint8_t page = peekb(bda::kActivePage) & 7;
-  std::memcpy(snap.data(), mem() + text_page_address(page), kCells * 2);
-  uint8_t* t = snap.data() + kCells * 2;
+Frame frame_of(uint8_t page) {
   PointerOverlay p = pointer_overlay();
-  uint8_t tail[16] = {peekb(bda::kVideoMode), page, peekb(bda::kCursorPos + 2 * page),
-                      peekb(bda::kCursorPos + 2 * page + 1), peekb(bda::kCursorStart),
-                      uint8_t(p.visible), uint8_t(p.column), uint8_t(p.row),
-                      uint8_t(p.screen_mask), uint8_t(p.screen_mask >> 8), uint8_t(p.pointer_mask),
-                      uint8_t(p.pointer_mask >> 8), 0, 0, 0, 0};
-  std::memcpy(t, tail, sizeof tail);
+  return {peekb(bda::kVideoMode), page, peekb(bda::kCursorPos + 2 * page), peekb(bda::kCursorPos + 2 * page + 1),
+          peekb(bda::kCursorStart), p.visible, p.column, p.row, p.screen_mask, p.pointer_mask};
+}
+
+// The rows that can look different from the last frame: those whose cells
+// changed and those the pointer left or entered; after a change of mode, all.
+Rows changed_rows(const State& s, const uint8_t* cells, const Frame& frame) {
+  if (s.full || frame.mode != s.last_frame.mode) return kAllRows;
+  constexpr size_t kRowBytes = kCols * 2;
+  Rows rows;
+  for (int r = 0; r < kRows; ++r)
+    rows[r] = std::memcmp(cells + r * kRowBytes, s.last_page.data() + r * kRowBytes, kRowBytes) != 0;
+  if (!frame.same_pointer(s.last_frame))
+    for (int row : {frame.pointer_row, s.last_frame.pointer_row})
+      if (row >= 1 && row <= kRows) rows[row - 1] = true;
+  return rows;
 }
 
 // Cost of writing cells [a, b) of a row as they are, for bridging a gap.
@@ -437,9 +468,11 @@ void clear_all(State& s, Out& o, const std::array<Look, kCells>& want, bool exac
   s.shown.fill(look(' ', uint32_t(best)));
 }
 
-// Writes the cells that differ from what the terminal shows, row by row.
-void draw_changes(State& s, Out& o, const std::array<Look, kCells>& want) {
+// Writes the cells of the given rows that differ from what the terminal
+// shows, row by row.
+void draw_changes(State& s, Out& o, const std::array<Look, kCells>& want, const Rows& rows) {
   for (int r = 0; r < kRows; ++r) {
+    if (!rows[r]) continue;
     int base = r * kCols;
     int c = 0;
     while (c < kCols) {
@@ -468,10 +501,9 @@ void draw_changes(State& s, Out& o, const std::array<Look, kCells>& want) {
 }
 
 // The hardware cursor of the displayed page: its place, shape and whether it shows.
-void place_cursor(State& s, Out& o) {
-  int page = peekb(bda::kActivePage) & 7;
-  int ccol = peekb(bda::kCursorPos + 2 * page), crow = peekb(bda::kCursorPos + 2 * page + 1);
-  uint8_t start = peekb(bda::kCursorStart);
+void place_cursor(State& s, Out& o, const Frame& frame) {
+  int ccol = frame.cursor_col, crow = frame.cursor_row;
+  uint8_t start = frame.cursor_start;
   bool visible = cursor_shape_visible(start) && ccol < kCols && crow < kRows;
   if (visible) {
     o.move(crow, ccol);
@@ -503,17 +535,22 @@ bool present() {
   if (tc < kCols || tr < kRows) return show_notice(b, s, o, tc, tr);
   s.notice_cols = s.notice_rows = 0;
 
-  // Most polls find nothing changed: compare the raw bytes first.
-  std::array<uint8_t, kSnapshot> snap;
-  snapshot(snap);
-  if (!s.full && snap == s.last_snap) return false;
-  s.last_snap = snap;
+  // Most polls find nothing changed: compare the raw bytes first, in place.
+  uint8_t page = peekb(bda::kActivePage) & 7;
+  const uint8_t* cells = mem() + text_page_address(page);
+  Frame frame = frame_of(page);
+  if (!s.full && frame == s.last_frame && std::memcmp(cells, s.last_page.data(), s.last_page.size()) == 0)
+    return false;
+  Rows rows = changed_rows(s, cells, frame);
+  std::memcpy(s.last_page.data(), cells, s.last_page.size());
+  s.last_frame = frame;
 
-  std::array<Look, kCells> want;
-  desired(want, true);
+  // The other rows look as the terminal shows them.
+  std::array<Look, kCells> want = s.shown;
+  desired(want, true, rows);
   if (s.full) clear_all(s, o, want, tc == kCols && tr == kRows);
-  draw_changes(s, o, want);
-  place_cursor(s, o);
+  draw_changes(s, o, want, rows);
+  place_cursor(s, o, frame);
 
   s.row = o.row, s.col = o.col, s.pen = o.pen;
   if (o.s.empty()) return false;
@@ -524,7 +561,7 @@ bool present() {
 std::string final_screen_text(bool colours) {
   if (!video_text_mode(peekb(bda::kVideoMode))) return {};
   std::array<Look, kCells> want;
-  desired(want, false);
+  desired(want, false, kAllRows);
   const Look plain = look(' ', 0);
   int last_row = -1;
   std::array<int, kRows> width{};
