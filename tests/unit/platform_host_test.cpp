@@ -170,6 +170,22 @@ TEST(Clock, ANewBackendCountsFromItsOwnLocalTime) {
   set_backend(nullptr);
 }
 
+TEST(Clock, TheCountInTheBiosDataAreaStartsAfreshWithANewBackend) {
+  HeadlessBackend& first = install_headless();
+  poll();
+  first.sleep_us(3600ull * 1'000'000);
+  poll();
+  // The next one comes in alone, its clock where the first one's started.
+  auto owned = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& second = *owned;
+  set_backend(std::move(owned));
+  second.set_local_time({2026, 12, 18, 5, 10, 0, 0, 0});
+  poll();
+  uint32_t bda = uint32_t(peekw(bda::kTicks)) | uint32_t(peekw(bda::kTicks + 2)) << 16;
+  EXPECT_NEAR(double(bda), 655433, 1);  // 36000 s after midnight, not an hour later
+  set_backend(nullptr);
+}
+
 TEST(Idle, InputADrawingOrADelayMakesThePollsFastAgain) {
   struct Case {
     const char* what;

@@ -144,6 +144,7 @@ struct Decoder {
   uint16_t held_outside = 0;      // buttons pressed outside the screen
   uint16_t reported_buttons = 0;  // what the driver was last told
   int mouse_col = 1, mouse_row = 1;  // the pointer's last cell on the screen
+  uint64_t tick_due_us = 0, tick_backend = 0;  // when the tick count moves on next, on whose clock
 } decoder;
 
 // Steps one sequence may stage at most (a key with its modifiers).
@@ -624,7 +625,14 @@ void input_tick(uint64_t now_us) {
   if (!decoder.backlog && !decoder.pending.empty() && now_us - decoder.last_us >= escdelay_us()) decode(true);
   apply_staged();
   mouse_apply_reports();
-  update_ticks();
+  // The count in the BIOS data area moves on at each tick, as the timer
+  // interrupt moves it: between ticks there is nothing to bring up to date.
+  // Another backend's clock starts afresh.
+  if (now_us >= decoder.tick_due_us || decoder.tick_backend != backend_generation()) {
+    update_ticks();
+    decoder.tick_backend = backend_generation();
+    decoder.tick_due_us = next_tick_us(now_us);
+  }
 }
 
 InputWait input_wait(uint64_t now_us) {
