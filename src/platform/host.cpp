@@ -27,6 +27,12 @@ long& empty_polls() {
 }
 void lively() { empty_polls() = 0; }
 
+// When a poll that does not wait looks at the screen and for input again (see poll).
+uint64_t& next_look_us() {
+  static uint64_t t = 0;
+  return t;
+}
+
 // In graphics mode the terminal shows the graphics page, not the text page.
 bool show_display() {
   const Hooks& h = hooks();
@@ -90,6 +96,7 @@ uint64_t g_generation = 0;
 void reset_pump() {
   ++g_generation;  // the clock's count starts again
   held_input().clear();
+  next_look_us() = 0;
   lively();
 }
 void set_backend(std::unique_ptr<Backend> b) {
@@ -111,8 +118,17 @@ void take_input(std::string_view bytes) {
 
 void poll(int wait_ms) {
   Backend& b = backend();
-  if (show_display()) lively();
   uint64_t now = b.monotonic_us();
+  // A run of polls that do not wait looks at the screen and for input once
+  // per interval of the backend; a poll that may wait always looks, and
+  // shows the screen first, so the program never sleeps over a change.
+  // Right after a sign of life the program is likely to draw: the first
+  // polls of a run show the screen each time.
+  bool look = wait_ms > 0 || empty_polls() >= kIdlePolls || now >= next_look_us();
+  if ((look || empty_polls() < kEagerPolls) && show_display()) {
+    lively();
+    now = b.monotonic_us();
+  }
   if (!held_input().empty()) {
     feed({}, now);
     lively();
@@ -123,19 +139,27 @@ void poll(int wait_ms) {
   int timeout = 0;
   if (empty_polls() >= kIdlePolls) timeout = timeout_until(w.due_us, now);
   if (wait_ms > 0) timeout = timeout < 0 ? wait_ms : std::min(timeout, wait_ms);
+  // Input the program has no room for yet stays with the terminal.  Between
+  // looks the terminal is read only when something falls due: the rest of a
+  // sequence is read before its Esc delay runs out.
   std::string in;
-  // Input the program has no room for yet stays with the terminal.
-  if (!w.full && (b.read(in, timeout) || !in.empty())) {
-    // Input that ended a wait reaches the program only at the next poll:
-    // whoever read the clock before this poll (an event taking its time)
-    // then reads it again first, and so counts what the wait let pass.
-    if (timeout != 0) held_input() += in;
-    else feed(in, b.monotonic_us());
-    lively();
+  if (!w.full && (look || w.due_us <= now)) {
+    if (b.read(in, timeout) || !in.empty()) {
+      // Input that ended a wait reaches the program only at the next poll:
+      // whoever read the clock before this poll (an event taking its time)
+      // then reads it again first, and so counts what the wait let pass.
+      if (timeout != 0) held_input() += in;
+      else feed(in, b.monotonic_us());
+      lively();
+    } else {
+      ++empty_polls();
+    }
+    now = b.monotonic_us();
   } else {
     ++empty_polls();
   }
-  tick(b.monotonic_us());
+  if (look) next_look_us() = now + b.look_interval_us();
+  tick(now);
 }
 
 void delay_ms(unsigned ms) {

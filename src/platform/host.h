@@ -46,6 +46,11 @@ class Backend {
   virtual bool screen_lost() { return false; }
   // The terminal modes in force changed (see add_terminal_mode).
   virtual void modes_changed() {}
+  // How long a run of polls that do not wait may go without looking at the
+  // screen and for input: a program polling in a busy loop then compares its
+  // screen and asks the terminal once per interval instead of at every poll,
+  // and its input and drawing reach the terminal that much later at most.
+  virtual uint64_t look_interval_us() const { return 0; }
 };
 
 Backend& backend();
@@ -139,5 +144,8 @@ void delay_ms(unsigned ms);
 
 // Empty polls in a row before the pump sleeps.
 inline constexpr long kIdlePolls = 250;
+// Empty polls in a row that each show the screen (later ones do so once per
+// interval of the backend, see Backend::look_interval_us).
+inline constexpr long kEagerPolls = 16;
 
 }  // namespace plat

@@ -204,6 +204,66 @@ TEST(Idle, InputADrawingOrADelayMakesThePollsFastAgain) {
   }
 }
 
+// A terminal that is looked at once per millisecond while the program polls
+// without waiting, as the real one is.
+HeadlessBackend& busy_machine(uint64_t interval_us = 1000) {
+  HeadlessBackend& hb = install_headless();
+  clear_staged();
+  input_reset();
+  hb.set_look_interval_us(interval_us);
+  poll();  // the first poll looks
+  return hb;
+}
+
+TEST(Idle, ABusyRunOfPollsAsksTheTerminalOncePerInterval) {
+  HeadlessBackend& hb = busy_machine();
+  long reads = hb.reads();
+  hb.type("k");
+  for (int i = 0; i < 20; ++i) poll();
+  EXPECT_EQ(hb.reads(), reads);
+  EXPECT_FALSE(key_waiting());
+  // The program's work between its polls lets the interval pass.
+  hb.sleep_us(1000);
+  poll();
+  EXPECT_EQ(hb.reads(), reads + 1);
+  EXPECT_TRUE(key_waiting());
+}
+
+TEST(Idle, ABusyRunShowsADrawingSoonAndNeverSleepsOverOne) {
+  HeadlessBackend& hb = busy_machine(60'000'000);
+  uint32_t cell = text_page_address(0);
+  auto shown = [&](char c) { return hb.output().find(c) != std::string::npos; };
+  hb.output().clear();
+  ASSERT_FALSE(shown('A') || shown('B'));
+  // Right after a sign of life the next poll shows what was drawn.
+  pokew(cell, 0x1F41);
+  poll();
+  EXPECT_TRUE(shown('A'));
+  // Later in the run a drawing waits for the next look, which comes at the
+  // latest with the poll that would sleep: that one finds it and polls on.
+  for (int i = 0; i < kEagerPolls; ++i) poll();
+  pokew(cell, 0x1F42);
+  long waits = hb.waits();
+  for (int i = 0; i < kIdlePolls && !shown('B'); ++i) poll();
+  EXPECT_TRUE(shown('B'));
+  EXPECT_EQ(hb.waits(), waits);
+  EXPECT_EQ(waits_after(hb, 200), 0);
+  // Once nothing changes the run ends in a sleep as before.
+  EXPECT_GT(waits_after(hb, kIdlePolls), 0);
+}
+
+TEST(Idle, TheRestOfASequenceIsReadBeforeItsEscDelayRunsOut) {
+  HeadlessBackend& hb = busy_machine(60'000'000);
+  hb.type("\x1b");
+  hb.sleep_us(60'000'000);
+  poll();  // looks: a lone Esc, waiting for its rest
+  hb.type_at(hb.monotonic_us() + 10'000, "[A");
+  hb.sleep_us(60'000);  // past the Esc delay, long before the next look
+  poll();
+  EXPECT_EQ(pop_key(), 0x4800);  // the Up arrow, not Esc, [ and A
+  EXPECT_FALSE(key_waiting());
+}
+
 TEST(TerminalQuery, TakesTheReplyAndLeavesTheRestAsInput) {
   HeadlessBackend& hb = install_headless();
   hb.type("x\x1b[?62;22cy");

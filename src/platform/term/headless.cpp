@@ -8,6 +8,7 @@
 namespace plat {
 
 bool HeadlessBackend::read(std::string& into, int timeout_ms) {
+  ++reads_;
   if (timeout_ms != 0) ++waits_;
   last_timeout_ms_ = timeout_ms;
   if (script_.empty()) {

@@ -25,6 +25,7 @@ class HeadlessBackend : public Backend {
   int columns() override { return cols_; }
   int rows() override { return rows_; }
   bool headless() const override { return true; }
+  uint64_t look_interval_us() const override { return look_interval_us_; }
 
   // Input that arrives now, or after the given virtual delay.
   void type(std::string_view bytes) { script_.push_back({now_us_, std::string(bytes)}); }
@@ -36,13 +37,16 @@ class HeadlessBackend : public Backend {
   void set_starvation_limit(long polls) { starvation_limit_ = polls; }
 
   std::string& output() { return output_; }
-  // Reads that were allowed to wait for input (timeout other than 0), and
-  // the timeout of the last read (below 0: no limit).
+  // Reads of the terminal, those that were allowed to wait for input
+  // (timeout other than 0), and the timeout of the last read (below 0: no limit).
+  long reads() const { return reads_; }
   long waits() const { return waits_; }
   int last_timeout_ms() const { return last_timeout_ms_; }
   // Virtual time a wait without limit lets pass when no input is scripted.
   static constexpr uint64_t kEndlessWaitUs = 10'000;
   long writes() const { return writes_; }
+  // The terminal's look interval (see Backend); 0, every poll looks, unless set.
+  void set_look_interval_us(uint64_t us) { look_interval_us_ = us; }
   void set_size(int cols, int rows) { cols_ = cols; rows_ = rows; lost_ = true; }
   bool screen_lost() override { bool l = lost_; lost_ = false; return l; }
   void set_local_time(const LocalTime& t) { time_ = t; time_set_at_us_ = now_us_; }
@@ -52,6 +56,8 @@ class HeadlessBackend : public Backend {
   std::string output_;
   long writes_ = 0;
   long waits_ = 0;
+  long reads_ = 0;
+  uint64_t look_interval_us_ = 0;
   int last_timeout_ms_ = 0;
   bool lost_ = false;
   uint64_t now_us_ = 1'000'000;

@@ -374,6 +374,7 @@ class TtyBackend : public Backend {
     return true;
   }
   void modes_changed() override { build_sequences(); }
+  uint64_t look_interval_us() const override { return 1000; }
 
  private:
   void size() {
