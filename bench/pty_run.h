@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -71,6 +72,8 @@ class Run {
     return out_.size();
   }
   void forget() { out_.clear(); }
+  // What was read since the last forget.
+  const std::string& output() const { return out_; }
   void dump() const { std::fwrite(out_.data(), 1, out_.size(), stderr); }
   // utime + stime in clock ticks.
   long cpu_ticks() const {
@@ -98,6 +101,14 @@ class Run {
   std::string out_;
 };
 
+// Mouse reports with no button held (all-motion tracking), one cell on at
+// each, and a key that does nothing where it is typed: the input streams
+// whose cost the benchmarks show.
+inline std::string motion_report(int i) {
+  return "\x1b[<35;" + std::to_string(5 + i % 70) + ";" + std::to_string(3 + i % 20) + "M";
+}
+inline std::string plain_key(int) { return "t"; }
+
 // From the intro through the welcome window and both hints to the menu bar.
 inline bool to_menu(Run& r) {
   bool ok = r.started() && r.until(kIntro, 5000);
@@ -118,6 +129,20 @@ inline double core_percent(Run& r, double seconds, std::size_t* bytes = nullptr)
   double used = r.cpu_ns() - before;
   if (bytes) *bytes = n;
   return 100.0 * used / (seconds * 1e9);
+}
+
+// The same while input(i) is sent rate times a second, the output read all
+// the while.
+inline double core_percent_while(Run& r, double seconds, int rate, const std::function<std::string(int)>& input) {
+  double before = r.cpu_ns();
+  auto w0 = Clock::now();
+  for (int i = 0; Clock::now() - w0 < std::chrono::duration<double>(seconds); ++i) {
+    r.send(input(i));
+    auto next = w0 + std::chrono::duration<double>(double(i + 1) / rate);
+    while (Clock::now() < next) r.drain(1);
+  }
+  double wall = std::chrono::duration<double>(Clock::now() - w0).count();
+  return 100.0 * (r.cpu_ns() - before) / (wall * 1e9);
 }
 
 }  // namespace bench

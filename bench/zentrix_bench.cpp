@@ -1,6 +1,6 @@
 // The main program in a pseudo-terminal: the time from the start to the
-// first frame of the intro, and the processor time it takes while it waits
-// at the main menu.
+// first frame of the intro, and the processor time it takes at the menu bar
+// while it waits, while the mouse moves and while keys are typed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +61,10 @@ int main() {
     const double seconds = 10.0;
     std::printf("idle at the main menu: %.3f %% of a core over %.0f s (target <= 0.05 %%)\n",
                 bench::core_percent(r, seconds), seconds);
+    std::printf("mouse motion at the main menu: %.2f %% of a core at 60 reports a second (target <= 1 %%)\n",
+                bench::core_percent_while(r, 5.0, 60, bench::motion_report));
+    std::printf("typing at the main menu: %.2f %% of a core at 30 keys a second (target <= 0.5 %%)\n",
+                bench::core_percent_while(r, 5.0, 30, bench::plain_key));
     r.send("\x1b" "f");
     usleep(300'000);
     r.send("q");
