@@ -59,10 +59,12 @@ class Shell : public Terminal {
     }
     return -1;
   }
-  // Presses Enter until the shell reports what became of a job after from.
+  // Runs a program until the shell reports what became of a job after from:
+  // over empty lines the shell can leave a job's change unseen until it next
+  // waits for a command of its own.
   bool wait_report(const std::string& what, size_t from) {
     return wait_for([&] {
-      run("");
+      run("/bin/true");
       return output().find(what, from) != std::string::npos;
     });
   }
