@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saaglob.h"
 #include "ui/saamsm.h"
 #include "ui/saautl.h"

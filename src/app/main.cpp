@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
+#include "platform/term/program.h"
 #include "platform/term/tty.h"
 
 namespace {

@@ -8,7 +8,8 @@
 //                   and the program's arguments
 //   platform/pc/    what the BIOS, the mouse driver and DOS answer
 //   platform/term/  the terminal: backends, renderer, input decoder, its
-//                   protocol (modes, questions and replies)
+//                   protocol (modes, questions and replies), and the
+//                   program's entry, signals and faults on it
 //   platform/gfx/   the graphics library and its output to the terminal
 // Where a lower folder needs a higher one at run time (the pump showing the
 // screen and taking input, EXEC handing the terminal over), the higher side

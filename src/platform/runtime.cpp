@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace plat {
@@ -26,6 +27,15 @@ std::vector<std::string>& arguments() {
 
 const std::vector<std::string>& program_arguments() { return arguments(); }
 void set_program_arguments(std::vector<std::string> args) { arguments() = std::move(args); }
+
+std::string runtime_error_line(int code) {
+  if (!error_address()) return {};
+  uint32_t a = *error_address() == kUnknownErrorAddress ? 0 : *error_address();
+  char b[64];
+  std::snprintf(b, sizeof b, "Runtime error %d at %04X:%04X.\r\n", code, unsigned(a >> 16),
+                unsigned(a & 0xFFFF));
+  return b;
+}
 
 void reset_runtime() {
   exit_proc() = nullptr;

@@ -36,6 +36,10 @@ std::optional<uint32_t>& error_address();
 [[noreturn]] void run_fault(int code);
 inline constexpr uint32_t kUnknownErrorAddress = 0xFFFFFFFFu;
 
+// The run-time's own line for an error that no exit procedure reported,
+// "Runtime error N at SSSS:OOOO." with CR LF; empty when there is none.
+std::string runtime_error_line(int code);
+
 // As at a program's start: no exit procedure, code 0, no error address.
 void reset_runtime();
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "kehrix.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"

@@ -9,7 +9,7 @@
 #include "platform/pc/dosfile.h"
 #include "platform/pc/params.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 
 using namespace plat::literals;
 

@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saahilfe.h"

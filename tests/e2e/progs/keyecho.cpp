@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamsm.h"

@@ -12,7 +12,7 @@
 #include "platform/pc/dosexec.h"
 #include "platform/pc/dosfs.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 
 using namespace plat;
 using namespace plat::crt;

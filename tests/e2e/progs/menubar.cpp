@@ -2,7 +2,7 @@
 // the right-aligned help title over the program's background.  Every choice
 // is written on row 20; Quit ends the program with exit code 0.
 #include "platform/cp437.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"
 #include "ui/saamnu.h"

@@ -3,7 +3,7 @@
 // the program ends with exit code 0 at the next key.
 #include "platform/cp437.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 #include "ui/saadlg.h"
 #include "ui/saaglob.h"
 #include "ui/saaintrn.h"

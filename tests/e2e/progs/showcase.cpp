@@ -14,7 +14,7 @@
 #include "platform/memory.h"
 #include "platform/pc/console.h"
 #include "platform/runtime.h"
-#include "platform/term/tty.h"
+#include "platform/term/program.h"
 
 using namespace plat;
 using namespace plat::crt;
