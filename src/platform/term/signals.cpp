@@ -42,6 +42,17 @@ void end_child() {
   restore_tty_settings();
 }
 
+// Takes the signal's own default action now: ending the process, or a stop.
+// Async-signal-safe.
+void raise_by_default(int sig) {
+  signal(sig, SIG_DFL);
+  sigset_t s;
+  sigemptyset(&s);
+  sigaddset(&s, sig);
+  sigprocmask(SIG_UNBLOCK, &s, nullptr);
+  raise(sig);
+}
+
 }  // namespace
 
 // Every other ending signal is blocked while it cleans up (see install_signals).
@@ -49,12 +60,7 @@ void end_by_signal(int sig) {
   remove_temporary_files();
   end_child();
   leave_terminal();
-  signal(sig, SIG_DFL);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, sig);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(sig);
+  raise_by_default(sig);
 }
 
 namespace {
@@ -64,12 +70,7 @@ void on_stop(int) {
   // With a child program running the terminal is the child's: it stays so.
   bool ours = terminal_entered();
   leave_terminal();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t s;
-  sigemptyset(&s);
-  sigaddset(&s, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &s, nullptr);
-  raise(SIGTSTP);
+  raise_by_default(SIGTSTP);
   // Resumed here; in an orphaned process group the stop was not even made.
   struct sigaction sa {};
   sa.sa_handler = on_stop;
